@@ -46,6 +46,17 @@ inline constexpr const char* ProxyUnknown =
 inline constexpr const char* ProxyFailed =
     "Die Verbindung \xFC"
     "ber den Proxy-Server kam nicht zustande";
+// The same, of the proxy a request went through.
+inline constexpr const char* NoProxyConnection = "Keine Verbindung zum Proxy %s an Port %d";
+inline constexpr const char* NamedProxyUnknown =
+    "Der Proxy %s ist nicht bekannt: sein Name l\xE4"
+    "sst sich nicht aufl\xF6"
+    "sen";
+inline constexpr const char* NamedProxyFailed =
+    "Die Verbindung \xFC"
+    "ber den Proxy %s an Port %d kam nicht zustande";
+inline constexpr const char* ProxyRefusedTunnel =
+    "Der Proxy %s an Port %d lehnt die Verbindung zum Server %s an Port %d ab, HTTP-Status %d";
 inline constexpr const char* ProtocolUnsupported =
     "Das Protokoll \"%s\" wird nicht unterst\xFC"
     "tzt, nur http und https";
@@ -67,6 +78,10 @@ inline constexpr const char* TrustStoreUnreadable =
     "Die vertrauensw\xFC"
     "rdigen Zertifikate lassen sich auf diesem Rechner nicht lesen";
 inline constexpr const char* UnknownEncoding = "Die Antwort ist in einer unbekannten Kodierung verpackt";
+// A reply in a content coding the program did not ask for: the codings.
+inline constexpr const char* EncodingNotAsked =
+    "Die Antwort ist mit \"%s\" verpackt (Content-Encoding), ohne dass das Programm darum gebeten hat; "
+    "sie wird abgewiesen";
 inline constexpr const char* LoginRefused = "Der Server %s hat die Anmeldung abgewiesen";
 inline constexpr const char* ProtocolFault = "Fehler im HTTP-Protokoll mit dem Server %s";
 inline constexpr const char* OutOfMemory =

@@ -21,6 +21,14 @@ void CheckStatus(const THttpReply& reply, const std::string& url) {
         static_cast<int>(reply.Status));
 }
 
+// No content coding is asked for, and none is undone: a body in one is
+// refused rather than read as the XML it is not.
+void CheckEncoding(const THttpReply& reply) {
+  if (!IsIdentityEncoding(reply.ContentEncoding))
+    throw ESOAPHTTPException(Format(msg::EncodingNotAsked, {reply.ContentEncoding}),
+                             static_cast<int>(reply.Status));
+}
+
 // A control character (C0, DEL or C1 in UTF-8) would break the request's
 // head apart: CR LF in an action starts a header of its own.
 bool HasControlChar(const std::string& text) {
@@ -46,8 +54,10 @@ bool HasControlChar(const TWsdlPortInfo& info) {
 class TReaderSink final : public TReplySink {
 public:
   explicit TReaderSink(TReplyReader& Reader) : FReader(Reader) {}
-  bool Wanted(long Status, const std::string& ContentType, std::int64_t Length) override {
-    if (!IsSoapAnswer(Status, ContentType)) return false;
+  bool Wanted(long Status, const std::string& ContentType, const std::string& ContentEncoding,
+              std::int64_t Length) override {
+    // A compressed body is no XML: it is not read, and the call refuses it.
+    if (!IsSoapAnswer(Status, ContentType) || !IsIdentityEncoding(ContentEncoding)) return false;
     FReader.SetExpectedSize(Length);
     return true;
   }
@@ -138,6 +148,7 @@ void THTTPRIO::ReadDescription(const std::string&) {
   CheckStatus(reply, FImpl->WSDLLocation);
   if (reply.Status == 500)
     throw ESOAPHTTPException(Format(msg::HttpStatusError, {reply.StatusText, 500, FImpl->WSDLLocation}), 500);
+  CheckEncoding(reply);
   FImpl->PortInfo = ReadWsdlPort(reply.Body, FImpl->Service, FImpl->Port);
   FImpl->Refused = HasControlChar(FImpl->PortInfo);
   FImpl->HaveDescription = true;
@@ -195,6 +206,7 @@ TInvokeResult THTTPRIO::Invoke(const TIntfMetaData& Intf, int Slot, const std::v
   CheckStatus(reply, address);
   if (IsRefusedContentType(reply.ContentType))
     throw ESOAPHTTPException(Format(msg::WrongContentType, {reply.ContentType}), static_cast<int>(reply.Status));
+  CheckEncoding(reply);
 
   TReplyResult result;
   try {

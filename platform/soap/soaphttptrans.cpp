@@ -1,5 +1,6 @@
 #include "platform/soap/soaphttptrans.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <linux/tcp.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/rtl/sysutils.h"
@@ -154,12 +156,28 @@ void SetDefaultTransportLimits(const TTransportLimits& Limits) {
 std::string TransportFailureText(const TTransportFailure& Failure) {
   const AnsiString& host = Failure.Host;
   const Integer port = Failure.Port;
+  const AnsiString& proxy = Failure.ProxyHost;
+  const Integer proxyPort = Failure.ProxyPort;
+  const bool proxied = !proxy.empty();
   AnsiString text;
-  switch (static_cast<CURLcode>(Failure.Code)) {
-    case CURLE_COULDNT_CONNECT: text = Format(msg::NoConnection, {host, port}); break;
+  // A proxy that answered the tunnel's CONNECT with a refusal: whatever
+  // the library made of it, the proxy said no.
+  const bool tunnelRefused = proxied && Failure.ConnectStatus >= 300;
+  switch (tunnelRefused ? CURLE_PROXY : static_cast<CURLcode>(Failure.Code)) {
+    case CURLE_COULDNT_CONNECT:
+      text =
+          proxied ? Format(msg::NoProxyConnection, {proxy, proxyPort}) : Format(msg::NoConnection, {host, port});
+      break;
     case CURLE_COULDNT_RESOLVE_HOST: text = Format(msg::HostUnknown, {host}); break;
-    case CURLE_COULDNT_RESOLVE_PROXY: text = msg::ProxyUnknown; break;
-    case CURLE_PROXY: text = msg::ProxyFailed; break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      text = proxied ? Format(msg::NamedProxyUnknown, {proxy}) : AnsiString(msg::ProxyUnknown);
+      break;
+    case CURLE_PROXY:
+      if (tunnelRefused)
+        text = Format(msg::ProxyRefusedTunnel, {proxy, proxyPort, host, port, Integer(Failure.ConnectStatus)});
+      else
+        text = proxied ? Format(msg::NamedProxyFailed, {proxy, proxyPort}) : AnsiString(msg::ProxyFailed);
+      break;
     case CURLE_UNSUPPORTED_PROTOCOL:
       // Also a server that answers without a status line (HTTP/0.9).
       if (Failure.Scheme == "http" || Failure.Scheme == "https")
@@ -264,7 +282,130 @@ void SplitAddress(const std::string& url, TTransportFailure& into) {
   api.UrlCleanup(u);
 }
 
+// Host and port of a proxy as the environment names it ("host:port" or a
+// URL), with the library's default ports: 443 for an https proxy, else 1080.
+void SplitProxy(const std::string& proxy, TTransportFailure& into) {
+  into.ProxyHost.clear();
+  into.ProxyPort = 0;
+  if (proxy.empty()) return;
+  const TCurlApi& api = LoadedCurl();
+  CURLU* u = api.Url();
+  if (!u) return;
+  if (api.UrlSet(u, CURLUPART_URL, proxy.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* value = nullptr;
+    if (api.UrlGet(u, CURLUPART_HOST, &value, 0) == CURLUE_OK && value) into.ProxyHost = value;
+    if (value) api.Free(value);
+    value = nullptr;
+    if (api.UrlGet(u, CURLUPART_PORT, &value, 0) == CURLUE_OK && value) into.ProxyPort = std::atoi(value);
+    if (value) api.Free(value);
+    value = nullptr;
+    std::string scheme;
+    if (api.UrlGet(u, CURLUPART_SCHEME, &value, 0) == CURLUE_OK && value) scheme = LowerCase(value);
+    if (value) api.Free(value);
+    if (into.ProxyPort == 0) into.ProxyPort = scheme == "https" ? 443 : 1080;
+  }
+  api.UrlCleanup(u);
+  if (into.ProxyHost.empty()) into.ProxyHost = proxy;  // named all the same
+}
+
+// The pieces of a list separated by commas or blanks.
+std::vector<std::string_view> ListItems(std::string_view list) {
+  std::vector<std::string_view> items;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find_first_of(", \t", at);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > at) items.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return items;
+}
+
+// An address, in network order: 4 bytes or 16; empty when Text is none.
+std::string AddressBytes(const std::string& text) {
+  unsigned char bytes[16];
+  if (::inet_pton(AF_INET, text.c_str(), bytes) == 1) return std::string(reinterpret_cast<char*>(bytes), 4);
+  if (::inet_pton(AF_INET6, text.c_str(), bytes) == 1) return std::string(reinterpret_cast<char*>(bytes), 16);
+  return {};
+}
+
+// Whether a no-proxy item ("address" or "address/bits") covers Address
+// (bytes as AddressBytes gives them).
+bool CoversAddress(std::string_view item, const std::string& address) {
+  std::string_view net = item;
+  int bits = -1;
+  if (std::size_t slash = item.find('/'); slash != std::string_view::npos) {
+    net = item.substr(0, slash);
+    bits = std::atoi(std::string(item.substr(slash + 1)).c_str());
+  }
+  if (net.size() >= 2 && net.front() == '[' && net.back() == ']') net = net.substr(1, net.size() - 2);
+  const std::string other = AddressBytes(std::string(net));
+  if (other.size() != address.size()) return false;
+  const int all = static_cast<int>(address.size()) * 8;
+  if (bits < 0 || bits > all) bits = all;
+  for (int bit = 0; bit < bits; ++bit) {
+    const auto at = static_cast<std::size_t>(bit / 8);
+    const unsigned mask = 0x80u >> (bit % 8);
+    if ((static_cast<unsigned char>(address[at]) & mask) != (static_cast<unsigned char>(other[at]) & mask))
+      return false;
+  }
+  return true;
+}
+
+// Whether a no-proxy item (a name) covers Host (in lower case, without a
+// trailing dot): the name itself and the names under it.
+bool CoversName(std::string_view item, const std::string& host) {
+  std::string name = LowerCase(std::string(item));
+  while (!name.empty() && name.front() == '.') name.erase(0, 1);
+  while (!name.empty() && name.back() == '.') name.pop_back();
+  if (name.empty()) return false;
+  if (host == name) return true;
+  return host.size() > name.size() && host.compare(host.size() - name.size(), name.size(), name) == 0 &&
+         host[host.size() - name.size() - 1] == '.';
+}
+
+// Whether a no-proxy list covers Host, as curl reads the list: "*" covers
+// every host; a name covers itself and the names under it (a leading dot
+// changes nothing); an address covers the same address, or with "/bits"
+// the addresses of its network.  Case does not count.
+bool InNoProxyList(std::string host, std::string_view list) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  host = LowerCase(host);
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  const std::string address = AddressBytes(host);
+  for (std::string_view item : ListItems(list)) {
+    if (item == "*") return true;
+    if (address.empty() ? CoversName(item, host) : CoversAddress(item, address)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool IsIdentityEncoding(const std::string& ContentEncoding) {
+  for (std::string_view coding : ListItems(ContentEncoding))
+    if (!SameText(std::string(coding), "identity")) return false;
+  return true;
+}
+
+std::string ProxyFromEnvironment(const std::string& URL) {
+  if (!LoadedCurl().Error.empty()) return {};
+  TTransportFailure target;
+  SplitAddress(URL, target);
+  if (target.Host.empty()) return {};
+  const char* noProxy = std::getenv("no_proxy");
+  if (!noProxy) noProxy = std::getenv("NO_PROXY");
+  if (noProxy && InNoProxyList(target.Host, noProxy)) return {};
+  // The lower-case name first; HTTP_PROXY is not read, as a CGI program
+  // finds the request's "Proxy:" header there.  A name that is set, even
+  // to nothing, ends the search.
+  const std::string name = target.Scheme + "_proxy";
+  const char* proxy = std::getenv(name.c_str());
+  if (!proxy && target.Scheme != "http") proxy = std::getenv(UpperCase(name).c_str());
+  if (!proxy) proxy = std::getenv("all_proxy");
+  if (!proxy) proxy = std::getenv("ALL_PROXY");
+  return proxy ? proxy : "";
+}
 
 struct THttpTransport::TImpl {
   CURLM* Multi = nullptr;  // holds the kept connection
@@ -294,6 +435,7 @@ struct THttpTransport::TImpl {
     int StallMs = 0;
     int TotalMs = 0;
     THttpReply Reply;
+    std::string Proxy;      // the one the request goes through; empty: none
     bool Started = false;   // the first byte of the body has come
     bool Dropping = false;  // the sink does not want the body
     bool SinkStopped = false;
@@ -357,6 +499,9 @@ struct THttpTransport::TImpl {
     SetOpt(c, CURLOPT_READFUNCTION, &TImpl::OnRead);
     SetOpt(c, CURLOPT_READDATA, this);
     SetOpt(c, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(SendPieceSize));
+    // No Accept-Encoding: no content coding is asked for, and a body comes
+    // as the server sent it.
+    SetOpt(c, CURLOPT_ACCEPT_ENCODING, static_cast<const char*>(nullptr));
     return c;
   }
 
@@ -372,7 +517,8 @@ struct THttpTransport::TImpl {
       char* type = nullptr;
       api.EasyGetinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
       api.EasyGetinfo(Curl, CURLINFO_CONTENT_TYPE, &type);
-      r.Dropping = !r.Sink->Wanted(status, type ? type : "", length >= 0 ? static_cast<std::int64_t>(length) : -1);
+      r.Dropping = !r.Sink->Wanted(status, type ? type : "", r.Reply.ContentEncoding,
+                                   length >= 0 ? static_cast<std::int64_t>(length) : -1);
     } else if (length > 0 && length <= r.MaxReply) {
       r.Reply.Body.reserve(static_cast<std::size_t>(length));
     }
@@ -407,10 +553,12 @@ struct THttpTransport::TImpl {
       r.HeadTooLong = true;
       return 0;
     }
+    constexpr std::string_view CodingHeader = "content-encoding:";
     if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
       // A new status line (after "100 Continue", too): its reason phrase.
       std::string line(data, bytes);
       r.Reply.StatusText.clear();
+      r.Reply.ContentEncoding.clear();
       size_t sp1 = line.find(' ');
       size_t sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
       if (sp2 != std::string::npos) {
@@ -418,6 +566,13 @@ struct THttpTransport::TImpl {
         while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
           reason.pop_back();
         r.Reply.StatusText = reason;
+      }
+    } else if (!r.Started && bytes > CodingHeader.size() &&
+               SameText(std::string(data, CodingHeader.size()), std::string(CodingHeader))) {
+      const std::string codings = Trim(std::string(data + CodingHeader.size(), bytes - CodingHeader.size()));
+      if (!codings.empty()) {
+        if (!r.Reply.ContentEncoding.empty()) r.Reply.ContentEncoding += ", ";
+        r.Reply.ContentEncoding += codings;
       }
     }
     return bytes;
@@ -564,6 +719,12 @@ curl_slist* THttpTransport::TImpl::SetRequestOptions(const THttpTransport& owner
   SetOpt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(Request.TotalMs));
   SetOpt(c, CURLOPT_USERAGENT, owner.UserAgent.c_str());
   SetOpt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::max<std::int64_t>(0, Request.MaxReply)));
+  // The proxy is chosen here, as the library would choose it, so that a
+  // failure names the one the request really went to: the library is told
+  // it, and told to take no other ("" is none), nor to pass it over.
+  Request.Proxy = ProxyFromEnvironment(url);
+  SetOpt(c, CURLOPT_PROXY, Request.Proxy.c_str());
+  SetOpt(c, CURLOPT_NOPROXY, "");
   if (!body) {
     SetOpt(c, CURLOPT_HTTPGET, 1L);
     SetOpt(c, CURLOPT_HTTPHEADER, nullptr);
@@ -609,6 +770,9 @@ AnsiString THttpTransport::TImpl::FailureText(CURLcode rc, const TRequestState& 
   failure.Detail =
       done.ErrorBuffer[0] ? std::string(done.ErrorBuffer) : std::string(LoadedCurl().EasyStrerror(rc));
   SplitAddress(url, failure);
+  SplitProxy(done.Proxy, failure);
+  if (!failure.ProxyHost.empty())
+    LoadedCurl().EasyGetinfo(Curl, CURLINFO_HTTP_CONNECTCODE, &failure.ConnectStatus);
   return TransportFailureText(failure);
 }
 

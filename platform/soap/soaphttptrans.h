@@ -6,6 +6,11 @@
 // bound fails, as does a head larger than a bound, each raised as
 // ESOAPHTTPException with the address and the action.  What a failed request
 // had read is released with it, the library's copy of its head included.
+//
+// Requests go through the proxy that the environment names, as curl reads
+// it (http_proxy, https_proxy or HTTPS_PROXY, all_proxy or ALL_PROXY, and
+// no_proxy or NO_PROXY), so that a failure can name the proxy it met.  No
+// content coding is asked for (no Accept-Encoding), and none is undone.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +45,10 @@ class TReplySink {
 public:
   virtual ~TReplySink() = default;
   // Asked once, before the first byte of the body: whether the body is
-  // wanted (else it is read and dropped).  Length -1: not announced.
-  virtual bool Wanted(long Status, const std::string& ContentType, std::int64_t Length) = 0;
+  // wanted (else it is read and dropped).  ContentEncoding as in
+  // THttpReply.  Length -1: not announced.
+  virtual bool Wanted(long Status, const std::string& ContentType, const std::string& ContentEncoding,
+                      std::int64_t Length) = 0;
   // A piece of the body; false ends the request at once (the sink knows why).
   virtual bool Write(const char* Data, std::size_t Size) = 0;
 };
@@ -50,8 +57,19 @@ struct THttpReply {
   long Status = 0;
   std::string StatusText;   // reason phrase of the status line
   std::string ContentType;  // the whole header value, as sent
-  std::string Body;         // empty when a sink took it
+  // The Content-Encoding header's codings as sent (several headers joined
+  // by ", "); empty without one.  The body is as it came, never decoded.
+  std::string ContentEncoding;
+  std::string Body;  // empty when a sink took it
 };
+
+// Whether the codings of a Content-Encoding value leave the body as it is:
+// none, or only "identity".
+bool IsIdentityEncoding(const std::string& ContentEncoding);
+
+// The proxy that the environment names for a request to URL, as given
+// there; empty for none (none named, or the host is in the no-proxy list).
+std::string ProxyFromEnvironment(const std::string& URL);
 
 // What the last request sent, for diagnosis.
 struct THttpTrace {
@@ -64,10 +82,13 @@ struct THttpTrace {
 
 // A transfer that the HTTP library ended with an error.
 struct TTransportFailure {
-  int Code = 0;            // libcurl's CURLcode
-  std::string Scheme;      // of the address, in lower case
-  std::string Host;        // as the address names it
-  int Port = 0;            // the address's, or its scheme's default
+  int Code = 0;           // libcurl's CURLcode
+  std::string Scheme;     // of the address, in lower case
+  std::string Host;       // as the address names it
+  int Port = 0;           // the address's, or its scheme's default
+  std::string ProxyHost;  // the proxy the request went through; empty: none
+  int ProxyPort = 0;
+  long ConnectStatus = 0;  // the proxy's HTTP status to the tunnel's CONNECT; 0: none came
   bool BodyBegun = false;  // the first byte of the reply's body had come
   int ConnectTimeoutMs = 0;
   std::string Detail;  // the library's own text, for support staff

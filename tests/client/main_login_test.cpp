@@ -270,6 +270,8 @@ TEST_F(E2eLogin, CallFailureShowsMinus121WithTheErrorText) {
       {"fault", FakeFailure::SoapFault, FakeWsdl::Normal, FaultText},
       {"404", FakeFailure::Http404, FakeWsdl::Normal, "(404)"},
       {"html", FakeFailure::HtmlReply, FakeWsdl::Normal, "text/html"},
+      {"gzip", FakeFailure::GzipReply, FakeWsdl::Normal, "Die Antwort ist mit \"gzip\" verpackt (Content-Encoding)"},
+      {"gzip description", FakeFailure::None, FakeWsdl::Gzip, "Die Antwort ist mit \"gzip\" verpackt (Content-Encoding)"},
       {"no address", FakeFailure::None, FakeWsdl::WithoutAddress,
        "URL-Endpunkt f\xFCr Service/Port 'zelservice'/'zelserviceSoap' kann nicht von WSDL '"},
   };
@@ -297,6 +299,31 @@ TEST_F(E2eLogin, CallFailureShowsMinus121WithTheErrorText) {
     EXPECT_FALSE(Exists(PasswordPath()));
     CloseWindow();
   }
+}
+
+// Through a proxy that nothing answers on, the box names the proxy, and
+// nothing reaches the service.
+TEST_F(E2eLogin, DeadProxyIsNamedInTheMinus121Box) {
+  int proxyPort = 0;
+  {
+    FakeZelService gone;
+    proxyPort = gone.Port();
+  }  // nothing listens there any more
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(proxyPort);
+  ScopedEnv viaProxy("http_proxy", proxy.c_str());
+  ScopedEnv noExceptions("no_proxy", nullptr);
+  ScopedEnv noExceptionsUpper("NO_PROXY", nullptr);
+  WriteSettings({"USER=demo"});
+  StartWindow();
+  LoginWithEnter("demo", "demo");
+  ASSERT_EQ(Boxes.Count(), 1);
+  const std::string Text = Boxes.Last().Text;
+  const std::string Expected =
+      "error.. (-121)\r\nKeine Verbindung zum Proxy 127.0.0.1 an Port " + std::to_string(proxyPort) + " (";
+  EXPECT_EQ(Text.substr(0, Expected.size()), Expected) << Text;
+  EXPECT_NE(Text.find(" - URL:" + Service->WsdlUrl()), std::string::npos) << Text;
+  EXPECT_EQ(Service->Requests().size(), 0u);
+  CloseWindow();
 }
 
 // A fault text far longer than anyone reads is shown up to 64 KiB

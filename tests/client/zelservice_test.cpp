@@ -155,6 +155,19 @@ TEST_F(ZelServiceTest, DescriptionWithoutAddressFailsEveryCallWithoutPosting) {
   EXPECT_EQ(Fake.CountOf("GET"), 1u);  // the description was read and is kept
 }
 
+// A description compressed although the request asked for no compression
+// is refused as such, and no call is posted; the request asked for none.
+TEST_F(ZelServiceTest, CompressedDescriptionIsRefusedAndNothingIsPosted) {
+  Fake.SetWsdl(FakeWsdl::Gzip);
+  EXPECT_EQ(ErrorOf([&] { Suppliers(); }),
+            "Die Antwort ist mit \"gzip\" verpackt (Content-Encoding), ohne dass das Programm darum gebeten hat; "
+            "sie wird abgewiesen");
+  EXPECT_EQ(Fake.CountOf("POST"), 0u);
+  auto requests = Fake.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].HeaderIndex("Accept-Encoding"), -1);
+}
+
 struct FailureCase {
   FakeFailure Failure;
   const char* Name;
@@ -189,7 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{FakeFailure::Http500NoFault, "Http500WithoutFault", "Internal Server Error (500) - '@'", true},
         FailureCase{FakeFailure::DtdReply, "Dtd", "DTD", false},
         FailureCase{FakeFailure::MissingStatus, "MissingStatus", "Element 'Status' fehlt", false},
-        FailureCase{FakeFailure::TwoResults, "TwoResults", "mehr als ein Element", false}),
+        FailureCase{FakeFailure::TwoResults, "TwoResults", "mehr als ein Element", false},
+        FailureCase{FakeFailure::GzipReply, "GzipUnasked",
+                    "Die Antwort ist mit \"gzip\" verpackt (Content-Encoding), ohne dass das Programm darum gebeten "
+                    "hat; sie wird abgewiesen",
+                    true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ZelServiceTest, FaultRaisesRemotableException) {

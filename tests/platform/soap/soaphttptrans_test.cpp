@@ -21,9 +21,11 @@
 
 #include "platform/rtl/sysutils.h"
 #include "tests/support/error_of.h"
+#include "tests/support/scoped_env.h"
 
 using namespace platform::soap;
 using zeltest::ErrorOf;
+using zeltest::ScopedEnv;
 
 namespace {
 
@@ -322,6 +324,185 @@ TEST(HttpTransport, TransportFailuresSayWhatHappenedInGerman) {
   ::close(full);
 }
 
+// The variables through which curl is told of proxies, each set as a case
+// wants it and the rest removed, for the life of the object.
+class TProxyEnvironment {
+public:
+  struct TSettings {
+    const char* HttpProxy = nullptr;
+    const char* HttpProxyUpper = nullptr;
+    const char* HttpsProxy = nullptr;
+    const char* HttpsProxyUpper = nullptr;
+    const char* AllProxy = nullptr;
+    const char* AllProxyUpper = nullptr;
+    const char* NoProxy = nullptr;
+    const char* NoProxyUpper = nullptr;
+  };
+  explicit TProxyEnvironment(const TSettings& s)
+      : FHttp("http_proxy", s.HttpProxy),
+        FHttpUpper("HTTP_PROXY", s.HttpProxyUpper),
+        FHttps("https_proxy", s.HttpsProxy),
+        FHttpsUpper("HTTPS_PROXY", s.HttpsProxyUpper),
+        FAll("all_proxy", s.AllProxy),
+        FAllUpper("ALL_PROXY", s.AllProxyUpper),
+        FNo("no_proxy", s.NoProxy),
+        FNoUpper("NO_PROXY", s.NoProxyUpper) {}
+
+private:
+  ScopedEnv FHttp, FHttpUpper, FHttps, FHttpsUpper, FAll, FAllUpper, FNo, FNoUpper;
+};
+
+// A request through a proxy that fails names the proxy, not the server it
+// was meant for; a request that the environment sends past the proxy names
+// the server.
+TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
+  int closedPort = 0;
+  ::close(ListenOnLoopback(1, closedPort));
+  const std::string closed = std::to_string(closedPort);
+  const std::string deadProxy = "http://127.0.0.1:" + closed;
+  // A proxy that refuses to open a tunnel.
+  TLoopbackServer refusing([](TLoopbackServer& server, int client) {
+    TLoopbackServer::ReadRequest(client);
+    server.Send(client, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+  });
+  const std::string refusingProxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
+  const std::string httpUrl = "http://127.0.0.1:" + closed + "/svc";
+  const std::string httpsUrl = "https://127.0.0.1:" + closed + "/svc";
+
+  struct TCase {
+    const char* Name;
+    TProxyEnvironment::TSettings Env;
+    bool Post;
+    std::string Url;
+    std::string Expected;  // how the message begins
+  };
+  const std::string noProxy = "Keine Verbindung zum Proxy 127.0.0.1 an Port " + closed + " (";
+  const std::string noServer = "Keine Verbindung zum Server 127.0.0.1 an Port " + closed + " (";
+  const TCase cases[] = {
+      {"http_proxy, call", {.HttpProxy = deadProxy.c_str()}, true, httpUrl, noProxy},
+      {"http_proxy, description", {.HttpProxy = deadProxy.c_str()}, false, httpUrl, noProxy},
+      {"HTTPS_PROXY without a scheme", {.HttpsProxyUpper = deadProxy.c_str() + 7}, true, httpsUrl, noProxy},
+      {"https_proxy before HTTPS_PROXY", {.HttpsProxy = deadProxy.c_str(), .HttpsProxyUpper = "http://zel-proxy.invalid:1"},
+       true, httpsUrl, noProxy},
+      {"ALL_PROXY", {.AllProxyUpper = deadProxy.c_str()}, true, httpUrl, noProxy},
+      {"all_proxy for https", {.AllProxy = deadProxy.c_str()}, false, httpsUrl, noProxy},
+      {"no_proxy names another host", {.HttpProxy = deadProxy.c_str(), .NoProxy = "localhost,zel.example"}, true, httpUrl,
+       noProxy},
+      {"proxy that cannot be resolved", {.HttpProxy = "http://zel-proxy.invalid:3128"}, true, httpUrl,
+       "Der Proxy zel-proxy.invalid ist nicht bekannt: sein Name l\xE4" "sst sich nicht aufl\xF6" "sen ("},
+      {"proxy that refuses the tunnel", {.HttpsProxy = refusingProxy.c_str()}, true, httpsUrl,
+       "Der Proxy 127.0.0.1 an Port " + std::to_string(refusing.Port()) + " lehnt die Verbindung zum Server 127.0.0.1 an Port " +
+           closed + " ab, HTTP-Status 403 ("},
+      // Past the proxy: the server is named.
+      {"no_proxy names the host", {.HttpProxy = deadProxy.c_str(), .NoProxy = "zel.example, 127.0.0.1"}, true, httpUrl,
+       noServer},
+      {"NO_PROXY covers the network", {.AllProxy = deadProxy.c_str(), .NoProxyUpper = "127.0.0.0/8"}, true, httpUrl,
+       noServer},
+      {"no_proxy is every host", {.HttpProxy = deadProxy.c_str(), .NoProxy = "*"}, false, httpUrl, noServer},
+      {"http_proxy set empty", {.HttpProxy = "", .AllProxy = deadProxy.c_str()}, true, httpUrl, noServer},
+      {"HTTP_PROXY is not read", {.HttpProxyUpper = deadProxy.c_str()}, true, httpUrl, noServer},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TProxyEnvironment env(c.Env);
+    THttpTransport transport;
+    transport.Limits.TotalTimeoutMs = 60000;
+    AnsiString error = Call(transport, c.Post, c.Url);
+    EXPECT_EQ(error.find(c.Expected), 0u) << error;
+    EXPECT_NE(error.find(") - URL:" + c.Url + " - SOAPAction:"), std::string::npos) << error;
+  }
+}
+
+// The proxy a request goes through, read from the environment as curl
+// reads it.
+TEST(ProxyFromEnvironment, ChoosesAsCurlDoes) {
+  struct TCase {
+    TProxyEnvironment::TSettings Env;
+    const char* Url;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {{.HttpProxy = "p:1"}, "http://zel.example/svc", "p:1"},
+      {{.HttpProxy = "p:1"}, "https://zel.example/svc", ""},
+      {{.HttpsProxyUpper = "P:2"}, "https://zel.example/svc", "P:2"},
+      {{.HttpsProxy = "p:2", .HttpsProxyUpper = "P:2"}, "https://zel.example/svc", "p:2"},
+      {{.HttpProxy = "", .AllProxy = "a:3"}, "http://zel.example/svc", ""},
+      {{.AllProxy = "a:3", .AllProxyUpper = "A:3"}, "http://zel.example/svc", "a:3"},
+      {{.AllProxyUpper = "A:3"}, "https://zel.example/svc", "A:3"},
+      {{.HttpProxy = "p:1", .NoProxy = "example"}, "http://zel.example/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = ".EXAMPLE."}, "http://Zel.Example./svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "el.example"}, "http://zel.example/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxy = "zel.example.org"}, "http://zel.example/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxy = "a, b\tzel.example"}, "http://zel.example:8080/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "10.0.0.0/8"}, "http://10.1.2.3/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "10.0.0.0/16"}, "http://10.1.2.3/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxy = "10.1.2.3"}, "http://10.1.2.3/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "::1"}, "http://[::1]:81/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "fd00::/8"}, "http://[fd12::1]/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "fd00::/8"}, "http://[fe12::1]/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxy = "10.1.2.3"}, "http://10.1.2.30/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxy = "*"}, "http://zel.example/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = ""}, "http://zel.example/svc", "p:1"},
+      {{.HttpProxy = "p:1", .NoProxyUpper = "zel.example"}, "http://zel.example/svc", ""},
+      {{.HttpProxy = "p:1", .NoProxy = "other", .NoProxyUpper = "zel.example"}, "http://zel.example/svc", "p:1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Url) + " no_proxy=" + (c.Env.NoProxy ? c.Env.NoProxy : "-"));
+    TProxyEnvironment env(c.Env);
+    EXPECT_EQ(ProxyFromEnvironment(c.Url), c.Expected);
+  }
+}
+
+// No content coding is asked for, none is undone, and the reply tells which
+// the server used anyway.
+TEST(HttpTransport, ReplyTellsItsContentEncodingAndIsNotDecoded) {
+  struct TCase {
+    const char* Name;
+    std::string Head;
+    std::string Expected;
+    bool Identity;
+  };
+  const TCase cases[] = {
+      {"none", "", "", true},
+      {"gzip", "Content-Encoding: gzip\r\n", "gzip", false},
+      {"two headers", "Content-Encoding: gzip\r\ncontent-encoding:  br \r\n", "gzip, br", false},
+      {"identity", "Content-Encoding: identity\r\n", "identity", true},
+      {"identity in capitals, twice", "CONTENT-ENCODING: IDENTITY , identity\r\n", "IDENTITY , identity", true},
+      {"identity, then deflate", "Content-Encoding: identity, deflate\r\n", "identity, deflate", false},
+  };
+  const std::string body = "\x1F\x8B\x08\x00<x/>";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string request;
+    TLoopbackServer server([&](TLoopbackServer& s, int client) {
+      char buffer[4096];
+      ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+      request.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+      s.Send(client, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" + c.Head +
+                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    });
+    THttpTransport transport;
+    THttpReply reply = transport.Get(server.Url());
+    EXPECT_EQ(reply.ContentEncoding, c.Expected);
+    EXPECT_EQ(reply.Body, body);
+    EXPECT_EQ(IsIdentityEncoding(reply.ContentEncoding), c.Identity);
+    EXPECT_EQ(LowerCase(request).find("accept-encoding"), std::string::npos) << request;
+  }
+}
+
+// A failure of a request to https://zel.example:8443, with the library's
+// text "why".
+TTransportFailure FailureOf(CURLcode Code) {
+  TTransportFailure failure;
+  failure.Code = Code;
+  failure.Scheme = "https";
+  failure.Host = "zel.example";
+  failure.Port = 8443;
+  failure.ConnectTimeoutMs = 30000;
+  failure.Detail = "why";
+  return failure;
+}
+
 // Every code of libcurl that a call can meet, as the program tells it.
 TEST(TransportFailureText, EachCodeSaysWhatHappened) {
   struct TCase {
@@ -361,14 +542,35 @@ TEST(TransportFailureText, EachCodeSaysWhatHappened) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Code));
-    TTransportFailure failure;
-    failure.Code = c.Code;
-    failure.Scheme = "https";
-    failure.Host = "zel.example";
-    failure.Port = 8443;
+    TTransportFailure failure = FailureOf(c.Code);
     failure.BodyBegun = c.BodyBegun;
-    failure.ConnectTimeoutMs = 30000;
-    failure.Detail = "why";
+    EXPECT_EQ(TransportFailureText(failure), c.Expected);
+  }
+  // Through a proxy: the proxy is named where it failed.
+  struct TProxyCase {
+    CURLcode Code;
+    long ConnectStatus;
+    std::string Expected;
+  };
+  const TProxyCase proxyCases[] = {
+      {CURLE_COULDNT_CONNECT, 0, "Keine Verbindung zum Proxy proxy.example an Port 3128 (why)"},
+      {CURLE_COULDNT_RESOLVE_PROXY, 0,
+       "Der Proxy proxy.example ist nicht bekannt: sein Name l\xE4" "sst sich nicht aufl\xF6" "sen (why)"},
+      {CURLE_PROXY, 0, "Die Verbindung \xFC" "ber den Proxy proxy.example an Port 3128 kam nicht zustande (why)"},
+      {CURLE_COULDNT_CONNECT, 407,
+       "Der Proxy proxy.example an Port 3128 lehnt die Verbindung zum Server zel.example an Port 8443 ab, HTTP-Status 407 "
+       "(why)"},
+      {CURLE_RECV_ERROR, 502,
+       "Der Proxy proxy.example an Port 3128 lehnt die Verbindung zum Server zel.example an Port 8443 ab, HTTP-Status 502 "
+       "(why)"},
+      {CURLE_RECV_ERROR, 200, "Fehler beim Empfang vom Server zel.example an Port 8443 (why)"},
+  };
+  for (const TProxyCase& c : proxyCases) {
+    SCOPED_TRACE(static_cast<int>(c.Code));
+    TTransportFailure failure = FailureOf(c.Code);
+    failure.ProxyHost = "proxy.example";
+    failure.ProxyPort = 3128;
+    failure.ConnectStatus = c.ConnectStatus;
     EXPECT_EQ(TransportFailureText(failure), c.Expected);
   }
   // Without a text of the library's own, nothing in brackets.

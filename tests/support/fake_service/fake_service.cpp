@@ -22,6 +22,7 @@
 
 #include "platform/rtl/codepage.h"
 #include "tests/support/fake_service/soap_request.h"
+#include "tests/support/gzip.h"
 
 namespace zeltest {
 
@@ -404,7 +405,7 @@ bool ParseFailure(const std::string& Name, FakeFailure& Out) {
       {"stall", FakeFailure::Stall},       {"500", FakeFailure::Http500NoFault},
       {"dtd", FakeFailure::DtdReply},      {"nostatus", FakeFailure::MissingStatus},
       {"tworesults", FakeFailure::TwoResults}, {"shortpicture", FakeFailure::ShortPicture},
-      {"drip", FakeFailure::Drip}};
+      {"drip", FakeFailure::Drip},         {"gzip", FakeFailure::GzipReply}};
   auto it = names.find(Lower(Name));
   if (it == names.end()) return false;
   Out = it->second;
@@ -415,7 +416,8 @@ bool ParseWsdl(const std::string& Name, FakeWsdl& Out) {
   static const std::map<std::string, FakeWsdl> names = {
       {"normal", FakeWsdl::Normal},           {"noaddress", FakeWsdl::WithoutAddress},
       {"noactions", FakeWsdl::WithoutActions}, {"crlfaction", FakeWsdl::CrLfInAction},
-      {"crlfaddress", FakeWsdl::CrLfInAddress}, {"drip", FakeWsdl::Drip}};
+      {"crlfaddress", FakeWsdl::CrLfInAddress}, {"drip", FakeWsdl::Drip},
+      {"gzip", FakeWsdl::Gzip}};
   auto it = names.find(Lower(Name));
   if (it == names.end()) return false;
   Out = it->second;
@@ -477,6 +479,8 @@ struct FakeZelService::TImpl {
       }
       if (variant == FakeWsdl::Drip)
         Drip(res, BuildWsdl(Base(), FakeWsdl::Normal), "text/xml; charset=utf-8");
+      else if (variant == FakeWsdl::Gzip)
+        Compressed(res, BuildWsdl(Base(), FakeWsdl::Normal));
       else
         res.set_content(BuildWsdl(Base(), variant), "text/xml; charset=utf-8");
       return;
@@ -553,8 +557,17 @@ struct FakeZelService::TImpl {
     if (failure == FakeFailure::Http500NoFault) res.status = 500;
     if (failure == FakeFailure::Drip)
       Drip(res, std::move(body), "text/xml; charset=utf-8");
+    else if (failure == FakeFailure::GzipReply)
+      Compressed(res, body);
     else
       res.set_content(body, "text/xml; charset=utf-8");
+  }
+
+  // Body compressed with gzip, as a server sends it that compresses
+  // whatever the request asked for.
+  static void Compressed(httplib::Response& res, const std::string& body) {
+    res.set_content(zeltest::Gzip(body), "text/xml; charset=utf-8");
+    res.set_header("Content-Encoding", "gzip");
   }
 
   // The headers and all but the last DripTail bytes at once, then one byte

@@ -44,6 +44,7 @@ enum class FakeFailure {
   TwoResults,      // the response element holds two elements
   ShortPicture,    // GetPic states a DataLength 1000 above the bytes it sends
   Drip,            // the answer but its last 256 bytes, then one byte a second (until released)
+  GzipReply,       // the answer compressed with gzip (Content-Encoding: gzip), unasked
 };
 
 enum class FakeWsdl {
@@ -53,6 +54,7 @@ enum class FakeWsdl {
   CrLfInAction,    // every soapAction holds "&#13;&#10;" and a further header line
   CrLfInAddress,   // the SOAP address holds "&#13;&#10;" and a further header line
   Drip,            // the description but its last 256 bytes, then one a second (until released)
+  Gzip,            // the description compressed with gzip (Content-Encoding: gzip), unasked
 };
 
 // Parses a failure or description name as the program takes it
