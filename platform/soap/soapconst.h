@@ -55,6 +55,14 @@ inline constexpr const char* NamedProxyUnknown =
 inline constexpr const char* NamedProxyFailed =
     "Die Verbindung \xFC"
     "ber den Proxy %s an Port %d kam nicht zustande";
+inline constexpr const char* ProxyConnectTimedOut =
+    "Zeit\xFC"
+    "berschreitung beim Verbindungsaufbau \xFC"
+    "ber den Proxy %s an Port %d (%d ms)";
+// After any other failure of a request through a proxy.
+inline constexpr const char* ViaProxy =
+    "; Verbindung \xFC"
+    "ber den Proxy %s an Port %d";
 inline constexpr const char* ProxyRefusedTunnel =
     "Der Proxy %s an Port %d lehnt die Verbindung zum Server %s an Port %d ab, HTTP-Status %d";
 inline constexpr const char* ProtocolUnsupported =

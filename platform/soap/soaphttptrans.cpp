@@ -153,31 +153,45 @@ void SetDefaultTransportLimits(const TTransportLimits& Limits) {
   gLimits = Limits;
 }
 
+namespace {
+
+// What the proxy of a request met on its own part of the way (reaching it,
+// its name, the tunnel through it); empty for any other failure.
+AnsiString ProxyFailureText(const TTransportFailure& Failure) {
+  const AnsiString& proxy = Failure.ProxyHost;
+  const Integer proxyPort = Failure.ProxyPort;
+  // A proxy that answered the tunnel's CONNECT with a refusal: whatever
+  // the library made of it, the proxy said no.
+  if (Failure.ConnectStatus >= 300)
+    return Format(msg::ProxyRefusedTunnel,
+                  {proxy, proxyPort, Failure.Host, Integer(Failure.Port), Integer(Failure.ConnectStatus)});
+  switch (static_cast<CURLcode>(Failure.Code)) {
+    case CURLE_COULDNT_CONNECT: return Format(msg::NoProxyConnection, {proxy, proxyPort});
+    case CURLE_COULDNT_RESOLVE_PROXY: return Format(msg::NamedProxyUnknown, {proxy});
+    case CURLE_PROXY: return Format(msg::NamedProxyFailed, {proxy, proxyPort});
+    case CURLE_OPERATION_TIMEDOUT:
+      // Connecting to the proxy, or the tunnel through it.
+      return Format(msg::ProxyConnectTimedOut, {proxy, proxyPort, Integer(Failure.ConnectTimeoutMs)});
+    default: return {};
+  }
+}
+
+}  // namespace
+
 std::string TransportFailureText(const TTransportFailure& Failure) {
   const AnsiString& host = Failure.Host;
   const Integer port = Failure.Port;
-  const AnsiString& proxy = Failure.ProxyHost;
-  const Integer proxyPort = Failure.ProxyPort;
-  const bool proxied = !proxy.empty();
-  AnsiString text;
-  // A proxy that answered the tunnel's CONNECT with a refusal: whatever
-  // the library made of it, the proxy said no.
-  const bool tunnelRefused = proxied && Failure.ConnectStatus >= 300;
-  switch (tunnelRefused ? CURLE_PROXY : static_cast<CURLcode>(Failure.Code)) {
-    case CURLE_COULDNT_CONNECT:
-      text =
-          proxied ? Format(msg::NoProxyConnection, {proxy, proxyPort}) : Format(msg::NoConnection, {host, port});
-      break;
+  const bool proxied = !Failure.ProxyHost.empty();
+  AnsiString text = proxied ? ProxyFailureText(Failure) : AnsiString();
+  if (!text.empty()) {
+    if (Failure.Code != CURLE_OPERATION_TIMEDOUT && !Failure.Detail.empty()) text += " (" + Failure.Detail + ")";
+    return text;
+  }
+  switch (static_cast<CURLcode>(Failure.Code)) {
+    case CURLE_COULDNT_CONNECT: text = Format(msg::NoConnection, {host, port}); break;
     case CURLE_COULDNT_RESOLVE_HOST: text = Format(msg::HostUnknown, {host}); break;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      text = proxied ? Format(msg::NamedProxyUnknown, {proxy}) : AnsiString(msg::ProxyUnknown);
-      break;
-    case CURLE_PROXY:
-      if (tunnelRefused)
-        text = Format(msg::ProxyRefusedTunnel, {proxy, proxyPort, host, port, Integer(Failure.ConnectStatus)});
-      else
-        text = proxied ? Format(msg::NamedProxyFailed, {proxy, proxyPort}) : AnsiString(msg::ProxyFailed);
-      break;
+    case CURLE_COULDNT_RESOLVE_PROXY: text = msg::ProxyUnknown; break;
+    case CURLE_PROXY: text = msg::ProxyFailed; break;
     case CURLE_UNSUPPORTED_PROTOCOL:
       // Also a server that answers without a status line (HTTP/0.9).
       if (Failure.Scheme == "http" || Failure.Scheme == "https")
@@ -240,6 +254,8 @@ std::string TransportFailureText(const TTransportFailure& Failure) {
     case CURLE_UNRECOVERABLE_POLL: text = msg::HttpLibraryFault; break;
     default: text = Format(msg::TransferFailed, {Integer(Failure.Code)}); break;
   }
+  // The rest happened behind the proxy, or between the proxy and us.
+  if (proxied) text += Format(msg::ViaProxy, {Failure.ProxyHost, Integer(Failure.ProxyPort)});
   if (!Failure.Detail.empty()) text += " (" + Failure.Detail + ")";
   return text;
 }

@@ -130,6 +130,29 @@ public:
         }) {}
 };
 
+// A listener whose queue is full takes no further connection.
+struct TFullListener {
+  TFullListener() {
+    Listen = ListenOnLoopback(0, Port);
+    Queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(Port));
+    if (::connect(Queued, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+      throw std::runtime_error("the queue does not fill");
+  }
+  ~TFullListener() {
+    ::close(Queued);
+    ::close(Listen);
+  }
+  TFullListener(const TFullListener&) = delete;
+  TFullListener& operator=(const TFullListener&) = delete;
+  int Port = 0;
+  int Listen = -1;
+  int Queued = -1;
+};
+
 AnsiString Call(THttpTransport& transport, bool post, const std::string& url) {
   return ErrorOf([&] {
     if (post)
@@ -273,15 +296,8 @@ TEST(HttpTransport, EndlessHeadOrTrailerLinesFailAtTheBoundAndKeepNothing) {
 TEST(HttpTransport, TransportFailuresSayWhatHappenedInGerman) {
   int closedPort = 0;
   ::close(ListenOnLoopback(1, closedPort));
-  // A listener whose queue is full takes no further connection.
-  int fullPort = 0;
-  int full = ListenOnLoopback(0, fullPort);
-  int queued = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(fullPort));
-  ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  TFullListener full;
+  const int fullPort = full.Port;
 
   auto answer = [](std::string reply) {
     return [reply](TLoopbackServer& server, int client) {
@@ -320,8 +336,6 @@ TEST(HttpTransport, TransportFailuresSayWhatHappenedInGerman) {
     EXPECT_EQ(error.find(c.Expected), 0u) << error;
     EXPECT_NE(error.find(") - URL:" + c.Url + " - SOAPAction:urn:op"), std::string::npos) << error;
   }
-  ::close(queued);
-  ::close(full);
 }
 
 // The variables through which curl is told of proxies, each set as a case
@@ -366,6 +380,11 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
     server.Send(client, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
   });
   const std::string refusingProxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
+  // A proxy that takes no connection, and one that closes it at once.
+  TFullListener full;
+  const std::string fullProxy = "http://127.0.0.1:" + std::to_string(full.Port);
+  TLoopbackServer closing([](TLoopbackServer&, int client) { TLoopbackServer::ReadRequest(client); });
+  const std::string closingProxy = "127.0.0.1:" + std::to_string(closing.Port());
   const std::string httpUrl = "http://127.0.0.1:" + closed + "/svc";
   const std::string httpsUrl = "https://127.0.0.1:" + closed + "/svc";
 
@@ -393,6 +412,12 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
       {"proxy that refuses the tunnel", {.HttpsProxy = refusingProxy.c_str()}, true, httpsUrl,
        "Der Proxy 127.0.0.1 an Port " + std::to_string(refusing.Port()) + " lehnt die Verbindung zum Server 127.0.0.1 an Port " +
            closed + " ab, HTTP-Status 403 ("},
+      {"proxy that takes no connection", {.HttpProxy = fullProxy.c_str()}, true, httpUrl,
+       "Zeit\xFC" "berschreitung beim Verbindungsaufbau \xFC" "ber den Proxy 127.0.0.1 an Port " + std::to_string(full.Port) +
+           " (300 ms)"},
+      {"proxy that closes at once", {.HttpProxy = closingProxy.c_str()}, false, httpUrl,
+       "Der Server 127.0.0.1 hat die Verbindung ohne Antwort geschlossen; Verbindung \xFC" "ber den Proxy 127.0.0.1 an Port " +
+           std::to_string(closing.Port()) + " ("},
       // Past the proxy: the server is named.
       {"no_proxy names the host", {.HttpProxy = deadProxy.c_str(), .NoProxy = "zel.example, 127.0.0.1"}, true, httpUrl,
        noServer},
@@ -406,6 +431,7 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
     SCOPED_TRACE(c.Name);
     TProxyEnvironment env(c.Env);
     THttpTransport transport;
+    transport.Limits.ConnectTimeoutMs = 300;
     transport.Limits.TotalTimeoutMs = 60000;
     AnsiString error = Call(transport, c.Post, c.Url);
     EXPECT_EQ(error.find(c.Expected), 0u) << error;
@@ -563,7 +589,15 @@ TEST(TransportFailureText, EachCodeSaysWhatHappened) {
       {CURLE_RECV_ERROR, 502,
        "Der Proxy proxy.example an Port 3128 lehnt die Verbindung zum Server zel.example an Port 8443 ab, HTTP-Status 502 "
        "(why)"},
-      {CURLE_RECV_ERROR, 200, "Fehler beim Empfang vom Server zel.example an Port 8443 (why)"},
+      {CURLE_OPERATION_TIMEDOUT, 0,
+       "Zeit\xFC" "berschreitung beim Verbindungsaufbau \xFC" "ber den Proxy proxy.example an Port 3128 (30000 ms)"},
+      // Behind the proxy: the server is named, and the proxy after it.
+      {CURLE_RECV_ERROR, 200,
+       "Fehler beim Empfang vom Server zel.example an Port 8443; Verbindung \xFC" "ber den Proxy proxy.example an Port 3128 "
+       "(why)"},
+      {CURLE_GOT_NOTHING, 0,
+       "Der Server zel.example hat die Verbindung ohne Antwort geschlossen; Verbindung \xFC" "ber den Proxy proxy.example "
+       "an Port 3128 (why)"},
   };
   for (const TProxyCase& c : proxyCases) {
     SCOPED_TRACE(static_cast<int>(c.Code));
