@@ -321,7 +321,10 @@ void SplitProxy(const std::string& proxy, TTransportFailure& into) {
     if (into.ProxyPort == 0) into.ProxyPort = scheme == "https" ? 443 : 1080;
   }
   api.UrlCleanup(u);
-  if (into.ProxyHost.empty()) into.ProxyHost = proxy;  // named all the same
+  if (into.ProxyHost.empty()) {
+    // Named all the same, without what a user name and password would be.
+    into.ProxyHost = proxy.substr(proxy.rfind('@') == std::string::npos ? 0 : proxy.rfind('@') + 1);
+  }
 }
 
 // The pieces of a list separated by commas or blanks.

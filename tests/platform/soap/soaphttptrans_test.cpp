@@ -374,6 +374,7 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
   ::close(ListenOnLoopback(1, closedPort));
   const std::string closed = std::to_string(closedPort);
   const std::string deadProxy = "http://127.0.0.1:" + closed;
+  const std::string deadProxyWithLogin = "http://zel:geheim@127.0.0.1:" + closed;
   // A proxy that refuses to open a tunnel.
   TLoopbackServer refusing([](TLoopbackServer& server, int client) {
     TLoopbackServer::ReadRequest(client);
@@ -400,6 +401,7 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
   const TCase cases[] = {
       {"http_proxy, call", {.HttpProxy = deadProxy.c_str()}, true, httpUrl, noProxy},
       {"http_proxy, description", {.HttpProxy = deadProxy.c_str()}, false, httpUrl, noProxy},
+      {"proxy with user and password", {.HttpProxy = deadProxyWithLogin.c_str()}, true, httpUrl, noProxy},
       {"HTTPS_PROXY without a scheme", {.HttpsProxyUpper = deadProxy.c_str() + 7}, true, httpsUrl, noProxy},
       {"https_proxy before HTTPS_PROXY", {.HttpsProxy = deadProxy.c_str(), .HttpsProxyUpper = "http://zel-proxy.invalid:1"},
        true, httpsUrl, noProxy},
@@ -436,6 +438,7 @@ TEST(HttpTransport, FailureThroughAProxyNamesTheProxy) {
     AnsiString error = Call(transport, c.Post, c.Url);
     EXPECT_EQ(error.find(c.Expected), 0u) << error;
     EXPECT_NE(error.find(") - URL:" + c.Url + " - SOAPAction:"), std::string::npos) << error;
+    EXPECT_EQ(error.find("geheim"), std::string::npos) << error;  // a proxy's password is never shown
   }
 }
 
