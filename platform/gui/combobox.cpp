@@ -181,7 +181,8 @@ private:
   void ListClosed() {
     if (!FListShown) return;
     FListShown = false;
-    platform::Guarded([this] { FBox->NativeClosedUp(); });
+    // A box that is going away (its peer detached first) hears nothing.
+    if (Control()) platform::Guarded([this] { FBox->NativeClosedUp(); });
   }
 
   // Qt lays the list over the box's last (or first) row of pixels; the
