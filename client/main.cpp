@@ -785,7 +785,16 @@ void TfrmMAIN::FillSizes(TKTable* Srm) {
 }
 
 void TfrmMAIN::edZELIDExit(TObject* /*Sender*/) {
-  if (edZELID->GetKeyCR()) ShowArticle(edZELID->AsInteger());
+  if (!edZELID->GetKeyCR()) return;
+  const Integer Id = edZELID->AsInteger();
+  ShowArticle(Id);
+  // Enter hands the focus on to the hit list, where the release of the key
+  // shows the selected hit: the list selects this article's hit, or none.
+  const int Hit = lbox->FindKey(IntToStr(Id));
+  if (Hit >= 0)
+    lbox->SetIndex(Hit);
+  else
+    lbox->SetItemIndex(-1);
 }
 
 // ---------------------------------------------------------------- picture

@@ -458,7 +458,7 @@ object frmMAIN: TfrmMAIN
     Color = 16711145
     Style = lbOwnerDrawFixed
     ItemHeight = 13
-    TabOrder = 1
+    TabOrder = 2
     OnEnter = lboxEnter
     OnKeyPress = lboxKeyPress
     OnKeyUp = lboxKeyUp
@@ -471,7 +471,7 @@ object frmMAIN: TfrmMAIN
     Height = 745
     Align = alClient
     BevelOuter = bvNone
-    TabOrder = 2
+    TabOrder = 1
     object Panel3: TPanel
       Left = 0
       Top = 0

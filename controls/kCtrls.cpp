@@ -32,6 +32,16 @@ AnsiString KeyOfLine(const AnsiString& Line, int KeyPos) {
   return f[static_cast<std::size_t>(KeyPos)];
 }
 
+// Index of the first stored line whose key (field KeyPos) equals Key after
+// both are folded; -1 when none.
+int FindKeyIn(TStrings* Items, int KeyPos, const AnsiString& Key) {
+  const AnsiString folded = FoldKey(Key);
+  const int count = Items->Count();
+  for (int i = 0; i < count; ++i)
+    if (FoldKey(KeyOfLine(Items->Strings(i), KeyPos)) == folded) return i;
+  return -1;
+}
+
 // The lenient integer of a key: -1 when it is no number; the low 32 bits of
 // a number beyond the 32-bit range.
 int KeyToInt(const AnsiString& Key) {
@@ -393,13 +403,7 @@ void TKComboBox::SetIndex(int Index) {
   SetChanged(false);
 }
 
-int TKComboBox::FindKey(const AnsiString& Key) {
-  const AnsiString folded = FoldKey(Key);
-  const int count = Items()->Count();
-  for (int i = 0; i < count; ++i)
-    if (FoldKey(KeyAt(i)) == folded) return i;
-  return -1;
-}
+int TKComboBox::FindKey(const AnsiString& Key) { return FindKeyIn(Items(), FKeyPos, Key); }
 
 bool TKComboBox::SetKey(const AnsiString& Key) {
   const int i = FindKey(Key);
@@ -585,6 +589,8 @@ AnsiString TKListBox::LineKey(int Index) {
 }
 
 AnsiString TKListBox::SelectionKey() { return LineKey(ItemIndex()); }
+
+int TKListBox::FindKey(const AnsiString& Key) { return FindKeyIn(Items(), FKeyPos, Key); }
 
 void TKListBox::AddLine(const AnsiString& Line, TObject* Obj) {
   if (Items()->Count() == 0 && !FNoneItem.empty()) Items()->Add(" ;" + FNoneItem);

@@ -214,6 +214,8 @@ public:
   // Selects by index (beyond the end: the last entry) without OnClick or
   // OnChange and takes its key as BaseKey and CurrentKey.
   void SetIndex(int Index);
+  // Index of the first entry with that key (folded), -1 when none.
+  int FindKey(const AnsiString& Key);
   AnsiString GetKey();
   int GetKeyInt();
   void SetChanged(bool Value);

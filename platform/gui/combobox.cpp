@@ -83,6 +83,7 @@ public:
     platform::Guarded([this] { FBox->NativeDroppedDown(); });
     if (!FindControl(h)) return;
     QComboBox::showPopup();
+    FListShown = PopupOpen();
     PlaceList();
     // As the platform's list opens: the selection at the top where the
     // entries below it fill the list.
@@ -90,9 +91,31 @@ public:
       view()->scrollTo(view()->currentIndex(), QAbstractItemView::PositionAtTop);
   }
   void hidePopup() override {
-    const bool wasOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (wasOpen) platform::Guarded([this] { FBox->NativeClosedUp(); });
+    ListClosed();
+  }
+  // The open list also closes without hidePopup (Qt closes popups when
+  // another window becomes active): the box hears of every close.  Keys
+  // that still reach a closed list's view (Qt may keep its hidden window
+  // as the focus window for a while) go to the widget with the focus.
+  // After ForwardEvents on the view, so that this filter runs first.
+  void WatchList() {
+    if (!view()) return;
+    view()->window()->installEventFilter(this);
+    view()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    QAbstractItemView* v = view();
+    if (!v) return QComboBox::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::Hide && Watched == v->window()) ListClosed();
+    const QEvent::Type t = Event->type();
+    if (Watched == v && !PopupOpen() &&
+        (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride)) {
+      QWidget* to = QApplication::focusWidget();
+      if (to && to != v && to->window() != v->window()) QCoreApplication::sendEvent(to, Event);
+      return true;
+    }
+    return QComboBox::eventFilter(Watched, Event);
   }
   platform::ItemListModel* Items() const { return FItems; }
   bool PopupOpen() const { return view() && view()->window()->isVisible(); }
@@ -153,6 +176,14 @@ protected:
 
 private:
   TCustomComboBox* FBox;
+  bool FListShown = false;
+
+  void ListClosed() {
+    if (!FListShown) return;
+    FListShown = false;
+    // A box that is going away (its peer detached first) hears nothing.
+    if (Control()) platform::Guarded([this] { FBox->NativeClosedUp(); });
+  }
 
   // Qt lays the list over the box's last (or first) row of pixels; the
   // platform's list begins right beside the box.
@@ -230,6 +261,7 @@ void TCustomComboBox::CreateWnd() {
   if (c->view()) {
     c->view()->setItemDelegate(new OwnerDrawDelegate(c->view(), this, ODT_COMBOBOX));
     platform::ForwardEvents(c->view(), this);
+    c->WatchList();
   }
   UpdatePeer();
 }
@@ -635,8 +667,8 @@ int TCustomComboBox::ListKeyTarget(WORD Key, int At, int Page) const {
 }
 
 // The open list: the arrow keys move the selection of the box and of the
-// list together; Enter takes it, closing the list otherwise goes back to
-// the entry selected before.
+// list together; Enter and Tab take it, closing the list otherwise goes
+// back to the entry selected before.
 bool TCustomComboBox::OpenListKey(WORD Key, LPARAM KeyData) {
   ComboPeer* c = ComboOf(this);
   const int count = static_cast<int>(FItems->size());
@@ -645,6 +677,13 @@ bool TCustomComboBox::OpenListKey(WORD Key, LPARAM KeyData) {
   if (to != kNoListMove) {
     if (count > 0) PreviewListIndex(std::clamp(to, 0, count - 1));
     return true;
+  }
+  // Tab keeps the entry the list shows, as Enter does, and goes on to move
+  // the focus: the list does not outlive the box's focus.
+  if (Key == VK_TAB) {
+    const HWND h = Handle();
+    CloseList(true);
+    return FindControl(h) != this;
   }
   // Enter keeps the entry the list shows, Esc the selection; both close
   // the list, and their character follows as it would after the key.
@@ -735,6 +774,10 @@ void TCustomComboBox::DefaultHandler(TMessage& Message) {
     case WM_SYSKEYDOWN:
     case WM_KEYDOWN: handled = ListKeyDown(Message); break;
     case WM_CHAR: handled = RefusesChar(Message); break;
+    case WM_KILLFOCUS:
+      // The open list closes with the focus, as Esc closes it.
+      if (ComboPeer* c = ComboOf(this); c && c->PopupOpen()) CloseList(false);
+      break;
     case CB_GETEDITSEL: CBGetEditSel(Message); return;
     case CB_SETEDITSEL: CBSetEditSel(Message); return;
     default: handled = CBItemMessage(Message); break;

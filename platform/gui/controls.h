@@ -21,7 +21,7 @@
 // ssAlt) and no KeyPress.
 //
 // Focus: when a control receives the focus, the control that had it in
-// the form gets CM_EXIT first, then the new one CM_ENTER.  A combo box
+// the form gets WM_KILLFOCUS and CM_EXIT first, then the new one CM_ENTER.  A combo box
 // popup opening or closing and window activation are no focus change.  A
 // click focuses only a control that takes the focus on a left press
 // (TakesFocusOnClick); mouse input over a disabled control goes to its

@@ -191,6 +191,9 @@ void TCustomForm::FocusMovedTo(TWinControl* Control) {
     exits.push_back(c->Handle());
   for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
     enters.push_back(c->Handle());
+  // The control that had the focus hears of its loss first (a combo box
+  // closes its open list), as it would from the window system.
+  if (old) send(old, WM_KILLFOCUS);
   for (HWND h : exits)
     if (TWinControl* c = FindControl(h)) send(c, CM_EXIT);
   for (auto it = enters.rbegin(); it != enters.rend(); ++it) {

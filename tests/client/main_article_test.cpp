@@ -194,6 +194,50 @@ TEST_F(E2eArticle, HitListTimerWaitsForTheTestWhileAnArticleIsShown) {
   EXPECT_TRUE(W->timCheck->Running());
 }
 
+// Another article by its id: a click into "ZEL-ID", the id typed over the
+// shown one, Enter.  That article stays shown with the hit list as it was,
+// the focus goes to the hit list, and the release of the Enter there
+// brings back no other hit.
+TEST_F(E2eArticle, EnterInTheIdFieldShowsThatArticleAndKeepsIt) {
+  struct Case {
+    const char* Name;
+    const char* Typed;
+    int Selected;  // the hit the list selects afterwards, -1 for none
+  };
+  const Case Cases[] = {
+      {"a hit of the list", "100103", 2},
+      {"an article the search did not find", "200202", -1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ShowFirstHit("AS-");
+    ASSERT_EQ(W->lbox->Items()->Count(), 4);
+    ASSERT_EQ(W->FShownEid, 100101);
+    if (W->timCheck->Running()) platform::FireTimerNow(W->timCheck);
+    RunPostedMessages();
+    Service->ClearRequests();
+    platform::InputClick(W->edZELID, 5, 5);
+    ASSERT_EQ(Focused(), W->edZELID);
+    for (int i = 0; i < 8; ++i) InputKeys({VK_BACK});
+    ASSERT_EQ(W->edZELID->Text(), "");
+    for (const char* p = C.Typed; *p; ++p) InputKeys({static_cast<WORD>(*p)});
+    InputKeys({VK_RETURN});
+    if (W->timCheck->Running()) platform::FireTimerNow(W->timCheck);
+    RunPostedMessages();
+    std::vector<std::string> Ids;
+    for (const auto& Call : Calls("GetPRICAT")) Ids.push_back(Call.Param("eid"));
+    EXPECT_EQ(Ids, std::vector<std::string>{C.Typed});
+    EXPECT_EQ(W->FShownEid, std::stoi(C.Typed));
+    EXPECT_EQ(W->edZELID->EText(), C.Typed);
+    EXPECT_NE(W->edHFab->EText(), "");
+    EXPECT_GT(W->lbGrs->Items()->Count(), 0);
+    EXPECT_EQ(W->lbox->Items()->Count(), 4);
+    EXPECT_EQ(W->lbox->ItemIndex(), C.Selected);
+    EXPECT_EQ(Focused(), W->lbox);
+    CloseWindow();
+  }
+}
+
 TEST_F(E2eArticle, DecimalSeparatorComesBackOnEveryWayOut) {
   ShowFirstHit("AS-4711");
   struct WayOut {

@@ -565,6 +565,48 @@ TEST_F(E2eSearch, FocusEntriesEmptyTheListAndTheArticle) {
   }
 }
 
+// By keyboard through the inputs: "nor" opens the supplier list on
+// "Nordlicht", Tab goes on to the seasons with the list closed, F4 and Down
+// in the countries show the next country, Tab keeps it and goes on to the
+// article number; what is typed there is the article number, and Enter
+// searches with that supplier and that country.
+TEST_F(E2eSearch, TabClosesTheOpenListsOnTheWayToTheArticleNumber) {
+  StartWindow();
+  LoginWithEnter("demo", "demo");
+  ASSERT_EQ(Focused(), W->edFab);
+  InputKeys({VK_TAB, VK_TAB, VK_TAB}, TShiftState{ssShift});
+  ASSERT_EQ(Focused(), W->cbHer);
+  InputKeys({'N', 'O', 'R'});
+  ASSERT_TRUE(W->cbHer->DroppedDown());
+  ASSERT_EQ(W->cbHer->GetKey(), "2210");
+  InputKeys({VK_TAB});
+  EXPECT_FALSE(W->cbHer->DroppedDown());
+  EXPECT_EQ(Focused(), W->cbSai);
+  InputKeys({VK_TAB, VK_F4});
+  ASSERT_EQ(Focused(), W->cbLnd);
+  ASSERT_TRUE(W->cbLnd->DroppedDown());
+  const int Country = W->cbLnd->ItemIndex();
+  InputKeys({VK_DOWN});
+  ASSERT_EQ(platform::DroppedListRow(W->cbLnd), Country + 1);
+  const std::string Shown = LineOf(W->cbLnd, Country + 1);
+  InputKeys({VK_TAB});
+  EXPECT_FALSE(W->cbLnd->DroppedDown());
+  EXPECT_EQ(LineOf(W->cbLnd, W->cbLnd->ItemIndex()), Shown);
+  EXPECT_EQ(Focused(), W->edFab);
+  Service->ClearRequests();
+  InputKeys({'N', 'L', VK_OEM_MINUS, '1', VK_RETURN});
+  EXPECT_EQ(W->cbHer->GetKey(), "2210");
+  const auto Searches = Calls("SearchART2");
+  ASSERT_EQ(Searches.size(), 1u);
+  EXPECT_EQ(Searches[0].Param("her"), "2210");
+  EXPECT_EQ(Searches[0].Param("fab"), "nl-1");
+  EXPECT_EQ(Focused(), W->lbox);
+  const auto Articles = Calls("GetPRICAT");
+  ASSERT_EQ(Articles.size(), 1u);
+  EXPECT_EQ(Articles[0].Param("land"), std::string(W->cbLnd->GetKey()));
+  EXPECT_NE(Articles[0].Param("land"), "DE");
+}
+
 TEST_F(E2eSearch, ExitAfterASearchWritesTheSettings) {
   StartWindow();
   LoginWithEnter("demo", "demo");

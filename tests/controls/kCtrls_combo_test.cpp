@@ -21,6 +21,7 @@
 using zeltest::Char;
 using zeltest::DrawThroughOwnerDraw;
 using zeltest::FakeClock;
+using zeltest::InputKeys;
 using zeltest::KeyDown;
 using zeltest::TakeNextDlgCtl;
 
@@ -513,6 +514,81 @@ TEST(KComboBoxWindow, TheLongSupplierListOpensBelowTheBoxAndTogglesWithItsKeys) 
   }
   EXPECT_EQ(w.changes, 0);
   EXPECT_TRUE(box->Focused());
+}
+
+// The open list is a window of its own, but it lives only while the box
+// has the focus: however the focus leaves, the list closes and what is
+// typed afterwards goes where the focus went.  Tab and Shift+Tab keep the
+// entry the list shows, as Enter does; another window goes back to the
+// entry taken before, as Esc does.  A click outside the list closes it
+// the same way (the click is spent on that); the next one focuses.
+// A click on Target outside the open list closes it (the box keeps the
+// focus); the second click reaches Target.
+void ClickTwice(ComboWindow& W, TControl* Target) {
+  platform::InputClick(Target, 5, 5);
+  EXPECT_FALSE(W.box->DroppedDown());
+  EXPECT_TRUE(W.box->Focused());
+  platform::InputClick(Target, 5, 5);
+}
+
+TEST(KComboBoxWindow, TheOpenListClosesWhenTheBoxLosesTheFocus) {
+  struct Way {
+    const char* Name;
+    std::function<void(ComboWindow&, TEdit* Previous, TForm& Other)> Leave;
+    int Focus;  // -1 the edit before the box, 1 the edit after it, 2 the other window's edit
+    const char* Key;
+    int Changes;
+  };
+  const Way Ways[] = {
+      {"Tab", [](ComboWindow&, TEdit*, TForm&) { InputKeys({VK_TAB}); }, 1, "3", 2},
+      {"Shift+Tab", [](ComboWindow&, TEdit*, TForm&) { InputKeys({VK_TAB}, TShiftState{ssShift}); }, -1, "3", 2},
+      {"click on the next edit", [](ComboWindow& W, TEdit*, TForm&) { ClickTwice(W, W.next); }, 1, "2", 1},
+      {"click on the edit before", [](ComboWindow& W, TEdit* Previous, TForm&) { ClickTwice(W, Previous); }, -1, "2",
+       1},
+      {"the program moves the focus", [](ComboWindow& W, TEdit*, TForm&) { W.next->SetFocus(); }, 1, "2", 1},
+      {"another window activated", [](ComboWindow&, TEdit*, TForm& Other) { zeltest::ShowForm(&Other); }, 2, "2", 1},
+  };
+  for (const Way& S : Ways) {
+    SCOPED_TRACE(S.Name);
+    FakeClock clock;
+    ComboWindow w({"1;A;Anton", "2;B;Berta", "3;C;Caesar", "4;D;Dora", "5;E;Emil"});
+    auto* previous = new TEdit(&w.form);
+    previous->SetParent(&w.form);
+    previous->SetBounds(210, 5, 80, 21);
+    previous->SetTabOrder(0);
+    w.next->SetTop(160);  // below the open list: a click there is no click in the list
+    TForm other(nullptr);
+    other.SetBounds(400, 300, 200, 100);
+    auto* otherEdit = new TEdit(&other);
+    otherEdit->SetParent(&other);
+    otherEdit->SetBounds(5, 5, 100, 21);
+    other.SetActiveControl(otherEdit);
+    w.box->SetIndex(0);
+    w.Show();
+    ASSERT_TRUE(w.box->Focused());
+    // Typing opens the list and selects "2"; Down shows "3" there.
+    InputKeys({'2'});
+    ASSERT_TRUE(w.box->DroppedDown());
+    InputKeys({VK_DOWN});
+    ASSERT_EQ(platform::DroppedListRow(w.box), 2);
+    ASSERT_EQ(w.changes, 1);
+
+    S.Leave(w, previous, other);
+    EXPECT_FALSE(w.box->DroppedDown());
+    EXPECT_FALSE(zeltest::ShownListOf(w.box).Frame.isValid());
+    EXPECT_EQ(w.box->GetKey(), S.Key);
+    EXPECT_EQ(w.changes, S.Changes);
+    TEdit* focus = S.Focus < 0 ? previous : S.Focus == 1 ? w.next : otherEdit;
+    EXPECT_TRUE(focus->Focused());
+    // The keys that follow reach the edit, not the list.
+    clock.Advance(2000);
+    InputKeys({'4', '5'});
+    EXPECT_EQ(focus->Text(), "45");
+    EXPECT_FALSE(w.box->DroppedDown());
+    EXPECT_EQ(w.box->GetKey(), S.Key);
+    EXPECT_EQ(w.changes, S.Changes);
+    other.Hide();
+  }
 }
 
 // ---------------------------------------------------------------- focus exit

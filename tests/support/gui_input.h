@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/gui/controls.h"
@@ -19,6 +20,14 @@ inline bool TypeText(const AnsiString& Text) { return platform::TypeText(Text); 
 inline void Click(TControl* Control, int X = 2, int Y = 2) { platform::SendClick(Control, X, Y); }
 inline void RunPostedMessages() { platform::ProcessPendingMessages(); }
 inline void ShowForm(TCustomForm* Form) { platform::ShowAndActivate(Form); }
+// Presses and lets go each key in turn through the window system (to the
+// active window's focus, or to its open list).
+inline void InputKeys(std::initializer_list<WORD> Keys, TShiftState Shift = TShiftState()) {
+  for (WORD k : Keys) {
+    platform::InputKey(k, true, false, Shift);
+    platform::InputKey(k, false, false, Shift);
+  }
+}
 
 // The WM_NEXTDLGCTL messages waiting for a window (taken out of the queue):
 // their wParam values in order.

@@ -169,6 +169,50 @@ TEST_F(ComboTest, KeysInTheOpenListChooseAnItem) {
   EXPECT_TRUE(events.empty());
 }
 
+// The open list lives only while the box has the focus.  Tab and
+// Shift+Tab there take the entry it shows, as Enter does, and move the
+// focus on; a focus the program moves elsewhere closes the list as Esc
+// does.  Either way the next keys reach the control with the focus.
+TEST_F(ComboTest, TheOpenListClosesWhenTheFocusMovesOn) {
+  auto* before = new TEdit(form.get());
+  before->SetParent(form.get());
+  before->SetBounds(200, 10, 80, 21);
+  before->SetTabOrder(0);
+  auto* after = new TEdit(form.get());
+  after->SetParent(form.get());
+  after->SetBounds(200, 40, 80, 21);
+  struct Way {
+    const char* Name;
+    std::function<void()> Leave;
+    TEdit* Focus;
+    int Index;
+    std::vector<std::string> Events;
+  };
+  const Way Ways[] = {
+      {"Tab", [] { zeltest::InputKeys({VK_TAB}); }, after, 3, {"click", "change 3"}},
+      {"Shift+Tab", [] { zeltest::InputKeys({VK_TAB}, TShiftState{ssShift}); }, before, 3, {"click", "change 3"}},
+      {"the program", [&] { after->SetFocus(); }, after, 1, {}},
+  };
+  for (const Way& S : Ways) {
+    SCOPED_TRACE(S.Name);
+    box->SetItemIndex(1);
+    S.Focus->SetText("");
+    box->SetFocus();
+    events.clear();
+    zeltest::InputKeys({VK_F4, VK_DOWN, VK_DOWN});
+    ASSERT_EQ(platform::DroppedListRow(box), 3);
+    S.Leave();
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(box->ItemIndex(), S.Index);
+    EXPECT_EQ(events, S.Events);
+    EXPECT_TRUE(S.Focus->Focused());
+    zeltest::InputKeys({'7'});
+    EXPECT_EQ(S.Focus->Text(), "7");
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(box->ItemIndex(), S.Index);
+  }
+}
+
 TEST_F(ComboTest, OwnerDrawReachesDrawItemWithTheSelectedState) {
   box->SetItemIndex(3);
   box->Calls.clear();
