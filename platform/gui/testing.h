@@ -148,6 +148,7 @@ struct ShownMessageBox {
   int LineWidth = 0;
   bool VerticalScrollBar = false;
   bool HorizontalScrollBar = false;
+  int TopLine = 0;    // the first line in sight
   PixelImage Pixels;  // the box as drawn
 };
 // Runs Action while the platform's own message boxes (those shown while no
@@ -156,5 +157,7 @@ struct ShownMessageBox {
 // meanwhile, the offscreen one included.
 void WatchMessageBoxes(const std::function<void()>& Action,
                        const std::function<void(const ShownMessageBox&)>& Look);
+// Inside Look: the box as it is now (after input to it, say).
+ShownMessageBox WatchedMessageBox();
 
 }  // namespace platform

@@ -146,8 +146,8 @@ TEST_F(E2eTextView, LongPricatLineWrapsInTheBox) {
   SCOPED_TRACE(std::to_string(Box.Lines) + " lines, the widest " + std::to_string(Box.WidestLine) + " of " +
                std::to_string(Box.LineWidth) + " pixels");
   if (const char* Shot = std::getenv("ZEL_E2E_SCREENSHOT_PRICAT")) WritePng(Box.Pixels, Shot);
-  EXPECT_EQ(Box.Text, Line);
-  EXPECT_EQ(Clipboard()->AsText(), Line);
+  EXPECT_TRUE(Box.Text == Line) << Box.Text.size() << " characters shown of " << Line.size();
+  EXPECT_TRUE(Clipboard()->AsText() == Line);
   ASSERT_TRUE(Box.Scrolling);
   EXPECT_TRUE(Box.VerticalScrollBar);
   EXPECT_FALSE(Box.HorizontalScrollBar);
