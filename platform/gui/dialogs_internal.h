@@ -17,6 +17,7 @@ namespace platform {
 // Only the lines in sight are handed to the painter, so a text of many
 // megabytes paints as fast as a short one; a new width breaks it anew.
 // The vertical scroll bar moves by lines; there is no horizontal one.
+// Ctrl+C puts the whole text on the clipboard.
 class WrappedTextView : public QAbstractScrollArea {
 public:
   explicit WrappedTextView(const QString& Text, QWidget* Parent = nullptr);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gui/clipbrd.h"
 #include "platform/gui/dialogs_internal.h"
+#include "platform/gui/qt_internal.h"
 
 namespace platform {
 
@@ -132,6 +134,12 @@ void WrappedTextView::paintEvent(QPaintEvent* Event) {
 }
 
 void WrappedTextView::keyPressEvent(QKeyEvent* Event) {
+  // Ctrl+C copies the whole text, as it stands.
+  if (Event->matches(QKeySequence::Copy)) {
+    Clipboard()->SetAsText(FromQString(FText));
+    Event->accept();
+    return;
+  }
   QScrollBar* bar = verticalScrollBar();
   switch (Event->key()) {
     case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;

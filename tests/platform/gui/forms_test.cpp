@@ -224,10 +224,12 @@ TEST(MessageBox, TheScrollingViewBreaksLinesWithinItsWidth) {
 
 // A text too large for the screen, however long its lines, shows wrapped
 // in a box with a vertical scroll bar that the keys move: Page Down, End and
-// Home through the window system.
+// Home through the window system; Ctrl+C copies the whole text.
 TEST(MessageBox, ATextTooLargeForTheScreenScrollsByKeys) {
   std::string Text;
-  for (int i = 0; Text.size() < (2u << 20); ++i) Text += "LIN+" + std::to_string(i) + "++4012345:EN'IMD+F+8+:::Hemd'";
+  for (int i = 0; Text.size() < (2u << 20); ++i)
+    Text += "LIN+" + std::to_string(i) + "++4012345:EN'IMD+F+8+:::Hemd Gr\xF6\xDF" "e'";
+  Clipboard()->SetAsText("vorher");
   std::vector<platform::ShownMessageBox> Seen;
   platform::WatchMessageBoxes([&] { ShowMessage(Text); },
                               [&](const platform::ShownMessageBox& Box) {
@@ -237,7 +239,10 @@ TEST(MessageBox, ATextTooLargeForTheScreenScrollsByKeys) {
                                   platform::InputKey(Key, false);
                                   Seen.push_back(platform::WatchedMessageBox());
                                 }
+                                platform::InputKey('C', true, false, TShiftState{ssCtrl});
+                                platform::InputKey('C', false, false, TShiftState{ssCtrl});
                               });
+  EXPECT_TRUE(Clipboard()->AsText() == Text) << Clipboard()->AsText().size() << " characters copied";
   ASSERT_EQ(Seen.size(), 5u);
   const auto& Box = Seen[0];
   EXPECT_TRUE(Box.Text == Text) << Box.Text.size() << " characters shown of " << Text.size();
