@@ -114,6 +114,8 @@ AnsiString TEditMask::FormatDecimal(const AnsiString& S) const {
 AnsiString TEditMask::FormatTypedDecimal(const AnsiString& S) const {
   const std::size_t comma = S.find(',');
   if (FDecimals <= 0 || comma == AnsiString::npos) return FormatDecimal(S);
+  // Commas alone are no amount: the value is as empty as the text.
+  if (S.find_first_not_of(',') == AnsiString::npos) return FormatDecimal(AnsiString());
   AnsiString decimals = S.substr(comma + 1);
   decimals.erase(std::remove(decimals.begin(), decimals.end(), ','), decimals.end());
   decimals.resize(static_cast<std::size_t>(FDecimals), '0');
@@ -157,6 +159,20 @@ bool TEditMask::CharFitsAt(int Pos, const AnsiString& Text, char& Key) const {
   return CharFitsMask(Pos, Text, Key);
 }
 
+bool TEditMask::AmountFits(const AnsiString& Amount, int MaxLength) const {
+  return MaxLength <= 0 || static_cast<int>(StripMask(Amount).size()) <= MaxLength;
+}
+
+bool TEditMask::TypedFits(const AnsiString& Typed, int MaxLength) const {
+  if (FTime) return std::count(Typed.begin(), Typed.end(), ':') <= 1;
+  const std::size_t comma = Typed.find(',');
+  if (FDecimals <= 0 || comma == AnsiString::npos) return true;
+  if (Typed.find(',', comma + 1) != AnsiString::npos) return false;
+  const auto decimals = std::count_if(Typed.begin() + static_cast<std::ptrdiff_t>(comma + 1), Typed.end(),
+                                      [](char c) { return !IsLiteral(c); });
+  return decimals <= FDecimals && AmountFits(FormatTypedDecimal(Typed), MaxLength);
+}
+
 bool TEditMask::PasteValue(const AnsiString& Clip, const AnsiString& Text, int SelStart, int SelEnd, int MaxLength,
                            AnsiString& NewEText) const {
   if (SelEnd < SelStart) return false;
@@ -175,7 +191,7 @@ bool TEditMask::PasteValue(const AnsiString& Clip, const AnsiString& Text, int S
       Text.substr(0, static_cast<std::size_t>(s)) + clip + Text.substr(static_cast<std::size_t>(e), 255);
   if (withDecimals) {
     candidate = FormatTypedDecimal(candidate);
-    if (MaxLength > 0 && static_cast<int>(StripMask(candidate).size()) > MaxLength) return false;
+    if (!AmountFits(candidate, MaxLength)) return false;
   } else if (MaxLength > 0) {
     candidate.resize(PlacesEnd(candidate, MaxLength));
   }
@@ -387,11 +403,19 @@ void TCustomStrEdit::KeyPress(char& Key) {
     Key = 0;
     return;
   }
+  AnsiString typed = t;
   if (FMask.LiteralAt(q)) {
-    t += platform::TEditMask::LiteralShown(FMask.Mask()[static_cast<std::size_t>(q - 1)]);
+    typed += platform::TEditMask::LiteralShown(FMask.Mask()[static_cast<std::size_t>(q - 1)]);
     ++q;
   }
-  t += Key;
+  typed += Key;
+  // An amount or a time the mask has no place for: refused as a paste of it would be.
+  if (!FMask.TypedFits(typed, MaxLength())) {
+    MessageBeep(0);
+    Key = 0;
+    return;
+  }
+  t = typed;
   SetText(t);
   SetSelStart(q);
   SetSelLength(q);

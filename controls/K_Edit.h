@@ -75,7 +75,8 @@ public:
   AnsiString FormatDecimal(const AnsiString& S) const;
   // A typed amount in its decimal form: the first "," in S starts the
   // decimals (more than the mask's are dropped, fewer filled with "0":
-  // "12,5" -> "12,50"); without one as FormatDecimal ("1250" -> "12,50").
+  // "12,5" -> "12,50"); without one, or with nothing but commas, as
+  // FormatDecimal ("1250" -> "12,50", "," -> "" while Empty is on).
   AnsiString FormatTypedDecimal(const AnsiString& S) const;
   // "930" -> "09:30" for a time mask; other masks leave S as it is.
   AnsiString FormatTime(const AnsiString& S) const;
@@ -84,6 +85,11 @@ public:
   // The same after moving Pos over literal positions (never past the
   // mask's last position).
   bool CharFitsAt(int Pos, const AnsiString& Text, char& Key) const;
+  // Whether Typed, the text of an amount or a time as typed so far, still
+  // has a place for each character: a time holds one ":"; an amount one ","
+  // with no more than the mask's decimals after it and, as when pasted, no
+  // more digits than MaxLength (0 or less: no limit).  Other masks: true.
+  bool TypedFits(const AnsiString& Typed, int MaxLength) const;
   // The paste rule: Clip pasted over the selection [SelStart, SelEnd) of
   // Text (offsets from 0).  True when the result fits the mask, with the new
   // raw value in NewEText; false leaves everything as it is.  MaxLength 0
@@ -98,6 +104,8 @@ public:
 
 private:
   bool TakesPlace(char C) const { return !(FTime && C == ':') && !(FDecimals > 0 && C == ','); }
+  // Whether the digits of a formatted amount fit MaxLength (0 or less: no limit).
+  bool AmountFits(const AnsiString& Amount, int MaxLength) const;
   // The length of the longest start of S that takes at most Count places.
   std::size_t PlacesEnd(const AnsiString& S, int Count) const;
 

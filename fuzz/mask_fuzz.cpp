@@ -9,6 +9,7 @@
 // - FormatDecimal, FormatTypedDecimal and FormatTime give their shapes;
 // - a paste with the end before the start changes nothing; a paste that
 //   fits gives a value that strips to itself without decimals;
+// - a typed text that fits holds one "," of an amount, one ":" of a time;
 // - nothing raises.
 #include <cstdint>
 #include <string>
@@ -80,9 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (d > 0) {
     // A typed amount gets the decimal shape; a "," in it keeps it from
-    // reading as empty.
+    // reading as empty, unless there is nothing but commas.
     const AnsiString typed = m.FormatTypedDecimal(text);
-    if (text.find(',') != AnsiString::npos) Check(!typed.empty());
+    if (text.find(',') != AnsiString::npos && text.find_first_not_of(',') != AnsiString::npos)
+      Check(!typed.empty());
     if (!typed.empty()) {
       Check(typed.size() >= static_cast<std::size_t>(d) + 2);
       Check(typed[typed.size() - static_cast<std::size_t>(d) - 1] == ',');
@@ -117,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Paste.
   const int len = static_cast<int>(text.size());
   const int maxLength = static_cast<int>((options >> 1) & 0x0F);
+  // A typed text that fits holds at most one "," of an amount, one ":" of a time.
+  if (m.TypedFits(text, maxLength)) {
+    if (d > 0) Check(text.find(',') == text.rfind(','));
+    if (m.IsTime()) Check(text.find(':') == text.rfind(':'));
+  }
   const int s = len ? static_cast<int>((options >> 5) % (len + 1)) : 0;
   AnsiString value = "unchanged";
   Check(!m.PasteValue(clip, text, s + 1, s, maxLength, value));

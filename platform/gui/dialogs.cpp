@@ -7,19 +7,26 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "platform/gui/dialogs_internal.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/qt_internal.h"
 #include "platform/rtl/codepage.h"
 
 namespace {
+
+platform::MessageBoxWatcher& Watcher() {
+  static platform::MessageBoxWatcher w;
+  return w;
+}
 
 // A text too large for the screen goes into a scrollable read-only box.
 bool TooLargeForScreen(const QString& text) {
@@ -27,18 +34,31 @@ bool TooLargeForScreen(const QString& text) {
   if (!screen) return false;
   const QRect avail = screen->availableGeometry();
   const QFontMetrics fm(QApplication::font());
-  const QRect need = fm.boundingRect(QRect(0, 0, avail.width() * 3 / 4, 1 << 20), Qt::TextWordWrap, text);
-  return need.height() > avail.height() * 3 / 4 || need.width() > avail.width() * 3 / 4;
+  const int width = avail.width() * 3 / 4;
+  const int height = avail.height() * 3 / 4;
+  // Every character takes at least a pixel of a line: a longer text cannot
+  // fit, and is not laid out to find that out.
+  if (text.size() > static_cast<qsizetype>(width) * (height / std::max(1, fm.height()) + 1)) return true;
+  const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+  return need.height() > height || need.width() > width;
+}
+
+// Runs the box modally.  A watcher sees it once it is up; then Answer
+// gives it its default answer.
+int Exec(QDialog& dlg, const std::function<void()>& Answer) {
+  if (Watcher())
+    QTimer::singleShot(0, &dlg, [&dlg, Answer] {
+      if (Watcher()) Watcher()(dlg);
+      if (dlg.isVisible()) Answer();
+    });
+  return dlg.exec();
 }
 
 int ScrollingBox(QWidget* parent, const QString& title, const QString& text) {
   QDialog dlg(parent);
   dlg.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dlg);
-  auto* view = new QPlainTextEdit(&dlg);
-  view->setReadOnly(true);
-  view->setPlainText(text);
-  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* view = new platform::WrappedTextView(text, &dlg);
   layout->addWidget(view);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -47,7 +67,8 @@ int ScrollingBox(QWidget* parent, const QString& title, const QString& text) {
     const QRect avail = screen->availableGeometry();
     dlg.resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
   }
-  dlg.exec();
+  view->setFocus();
+  Exec(dlg, [&dlg] { dlg.accept(); });
   return IDOK;
 }
 
@@ -55,6 +76,7 @@ int ScrollingBox(QWidget* parent, const QString& title, const QString& text) {
 // modal box, which would then wait for ever: the box goes to the standard
 // error output instead and is answered with its default button.
 bool NobodyToAnswer() {
+  if (Watcher()) return false;
   const QString name = QGuiApplication::platformName();
   return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
@@ -122,7 +144,12 @@ int QtPresenter(HWND Owner, const AnsiString& Text, const AnsiString& Caption, U
   if (NobodyToAnswer())
     return ReportedBox(Text, Caption,
                        buttons[def < static_cast<int>(buttons.size()) ? static_cast<std::size_t>(def) : 0].id);
-  const int r = box.exec();
+  const int r = Exec(box, [&box] {
+    if (QAbstractButton* b = box.defaultButton())
+      b->click();
+    else
+      box.reject();
+  });
   for (auto& b : buttons)
     if (b.b == r) return b.id;
   return buttons.size() > 1 && (Flags & 0x0F) != MB_YESNO ? IDCANCEL : buttons.front().id;
@@ -136,6 +163,12 @@ platform::MessageBoxPresenter& Presenter() {
 }  // namespace
 
 namespace platform {
+MessageBoxWatcher SetMessageBoxWatcher(MessageBoxWatcher W) {
+  MessageBoxWatcher old = std::move(Watcher());
+  Watcher() = std::move(W);
+  return old;
+}
+
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter P) {
   MessageBoxPresenter old = std::move(Presenter());
   Presenter() = std::move(P);

@@ -10,14 +10,19 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/gui/dialogs_internal.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/qt_internal.h"
@@ -576,6 +581,53 @@ PixelImage RenderControl(TControl* Control) {
   w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   return PixelsOf(img);
 }
+
+namespace {
+
+QDialog* g_watchedBox = nullptr;
+
+ShownMessageBox Snapshot(QDialog& Box) {
+  // What the box does once shown or scrolled (laying out, showing its
+  // scroll bars) is done before it is looked at.
+  QApplication::processEvents();
+  ShownMessageBox shown;
+  shown.Caption = FromQString(Box.windowTitle());
+  if (auto* box = qobject_cast<QMessageBox*>(&Box)) shown.Text = FromQString(box->text());
+  if (auto* area = Box.findChild<QAbstractScrollArea*>()) {
+    shown.Scrolling = true;
+    shown.VerticalScrollBar = area->verticalScrollBar()->isVisible();
+    shown.HorizontalScrollBar = area->horizontalScrollBar()->isVisible();
+    shown.TopLine = area->verticalScrollBar()->value();
+  }
+  if (auto* view = dynamic_cast<WrappedTextView*>(Box.findChild<QAbstractScrollArea*>())) {
+    shown.Text = FromQString(view->Text());
+    shown.Lines = view->LineCount();
+    shown.LineWidth = view->LineWidth();
+    const QFontMetricsF fm(view->font());
+    for (int i = 0; i < shown.Lines; ++i) {
+      QString line = view->LineText(i);
+      while (line.endsWith(u' ')) line.chop(1);  // blanks at a break are not drawn
+      shown.WidestLine = std::max(shown.WidestLine, static_cast<int>(std::ceil(fm.horizontalAdvance(line))));
+    }
+  }
+  shown.Pixels = PixelsOf(Box.grab().toImage());
+  return shown;
+}
+
+}  // namespace
+
+void WatchMessageBoxes(const std::function<void()>& Action,
+                       const std::function<void(const ShownMessageBox&)>& Look) {
+  auto previous = SetMessageBoxWatcher([&Look](QDialog& Box) {
+    g_watchedBox = &Box;
+    Look(Snapshot(Box));
+    g_watchedBox = nullptr;
+  });
+  Action();
+  SetMessageBoxWatcher(previous);
+}
+
+ShownMessageBox WatchedMessageBox() { return g_watchedBox ? Snapshot(*g_watchedBox) : ShownMessageBox(); }
 
 PixelImage CanvasPixels(TCanvas* Canvas) {
   QImage* img = Canvas ? ImageOfDC(Canvas->Handle()) : nullptr;

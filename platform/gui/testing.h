@@ -136,4 +136,28 @@ PixelImage RenderControl(TControl* Control);
 // The pixels of a canvas made by CreateImageCanvas.
 PixelImage CanvasPixels(TCanvas* Canvas);
 
+// What one of the platform's own message boxes showed while it was up.
+struct ShownMessageBox {
+  AnsiString Caption;
+  AnsiString Text;         // the text it holds
+  bool Scrolling = false;  // a text too large for the screen, in a scrolling view
+  // The scrolling view: the lines its text is broken into, the width of the
+  // widest (as drawn) and the width a line may take, and its scroll bars.
+  int Lines = 0;
+  int WidestLine = 0;
+  int LineWidth = 0;
+  bool VerticalScrollBar = false;
+  bool HorizontalScrollBar = false;
+  int TopLine = 0;    // the first line in sight
+  PixelImage Pixels;  // the box as drawn
+};
+// Runs Action while the platform's own message boxes (those shown while no
+// presenter is installed) are watched: each one, once up, is handed to Look
+// and then answered with its default button.  Boxes show on every platform
+// meanwhile, the offscreen one included.
+void WatchMessageBoxes(const std::function<void()>& Action,
+                       const std::function<void(const ShownMessageBox&)>& Look);
+// Inside Look: the box as it is now (after input to it, say).
+ShownMessageBox WatchedMessageBox();
+
 }  // namespace platform

@@ -80,8 +80,9 @@ public:
 
   // The call of that operation (and for SearchART that her, 0 = any) raises.
   void FailCall(const std::string& Operation, Integer Her = 0) { FFail.emplace_back(Operation, Her); }
-  // The format-0 GetPRICAT answer for this id gets this Buf (Status 0).
-  void SetArticleText(Integer Eid, const AnsiString& Kcsv) { FArticleText[Eid] = Kcsv; }
+  // The GetPRICAT answer for this id in this format (0 KCSV, 2 PRICAT) gets
+  // this Buf (Status 0).
+  void SetArticleText(Integer Eid, const AnsiString& Text, Integer Format = 0) { FArticleText[{Format, Eid}] = Text; }
   // The picture answer claims this many extra bytes beyond those it holds.
   void SetPictureLengthSurplus(Integer Extra) { FPictureSurplus = Extra; }
 
@@ -118,8 +119,8 @@ public:
                                          const WideString& land) override {
     Check("GetPRICAT", 0);
     auto R = FInner->GetPRICAT(format, user, pass, eid, land);
-    auto It = FArticleText.find(eid);
-    if (format == 0 && It != FArticleText.end()) {
+    auto It = FArticleText.find({format, eid});
+    if (It != FArticleText.end()) {
       R->SetStatus(0);
       R->SetBuf(platform::AnsiToWide(It->second));
     }
@@ -135,7 +136,7 @@ private:
 
   std::shared_ptr<zelserviceSoap> FInner;
   std::vector<std::pair<std::string, Integer>> FFail;
-  std::map<Integer, AnsiString> FArticleText;
+  std::map<std::pair<Integer, Integer>, AnsiString> FArticleText;
   Integer FPictureSurplus = 0;
 };
 

@@ -120,6 +120,45 @@ TEST_F(E2eTextView, LongTextGoesWholeToTheClipboardAndTheBox) {
   EXPECT_EQ(Boxes.Last().Text, Long);
 }
 
+// A PRICAT text comes as one line of segments.  In the box it is broken
+// into lines within the box's width, inside a run without blanks that is
+// wider than the box too, with a vertical scroll bar and no horizontal one;
+// the clipboard gets the text as it came.
+TEST_F(E2eTextView, LongPricatLineWrapsInTheBox) {
+  ShowArticleOf("AS-4711");
+  std::string Line = "UNA:+.? 'UNB+UNOC:3+4012345000009:14+4000001000005:14+261212:1830+42'UNH+1+PRICAT:D:01B:UN:EAN008'";
+  Line += "FTX+ZZZ+++" + std::string(3000, 'X') + "'";  // wider than any box
+  for (int i = 0; Line.size() < 24000; ++i)
+    Line += "LIN+" + std::to_string(i + 1) + "++40123456" + std::to_string(10000 + i) +
+            ":EN'PIA+1+AS-4711:SA'IMD+F+8+:::Hemd blau Gr\xF6\xDF" "e " + std::to_string(i % 60) +
+            "'QTY+53:1'PRI+AAA:12.50'";
+  Line.resize(24000);
+  Script().SetArticleText(100101, Line, 2);
+  Clipboard()->SetAsText("vorher");
+  // The platform's own box, not the test's recorder.
+  const platform::MessageBoxPresenter Recorder = platform::SetMessageBoxPresenter(nullptr);
+  std::vector<platform::ShownMessageBox> Shown;
+  platform::WatchMessageBoxes([&] { platform::InputClick(W->btEDIpricat, 5, 5); },
+                              [&](const platform::ShownMessageBox& Box) { Shown.push_back(Box); });
+  platform::SetMessageBoxPresenter(Recorder);
+  ASSERT_EQ(Shown.size(), 1u);
+  const auto& Box = Shown[0];
+  SCOPED_TRACE(std::to_string(Box.Lines) + " lines, the widest " + std::to_string(Box.WidestLine) + " of " +
+               std::to_string(Box.LineWidth) + " pixels");
+  if (const char* Shot = std::getenv("ZEL_E2E_SCREENSHOT_PRICAT")) WritePng(Box.Pixels, Shot);
+  EXPECT_TRUE(Box.Text == Line) << Box.Text.size() << " characters shown of " << Line.size();
+  EXPECT_TRUE(Clipboard()->AsText() == Line);
+  ASSERT_TRUE(Box.Scrolling);
+  EXPECT_TRUE(Box.VerticalScrollBar);
+  EXPECT_FALSE(Box.HorizontalScrollBar);
+  ASSERT_GT(Box.LineWidth, 0);
+  // Lines up to the box's width, not beyond, and as many as that takes for
+  // characters of four pixels and more.
+  EXPECT_LE(Box.WidestLine, Box.LineWidth);
+  EXPECT_GT(Box.WidestLine, Box.LineWidth * 3 / 4);
+  EXPECT_GT(Box.Lines, 24000 * 4 / Box.LineWidth);
+}
+
 TEST_F(E2eTextView, TextViewsFetchOnlyTheArticleShown) {
   ShowArticleOf("AS-");
   ASSERT_EQ(W->lbox->Items()->Count(), 4);

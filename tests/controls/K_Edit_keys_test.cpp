@@ -40,6 +40,20 @@ protected:
     other->SetFocus();
     zeltest::RunPostedMessages();
   }
+  // The edit empty under Mask, with the focus and the caret at the end.
+  void StartEmpty(const char* Mask) {
+    edit->SetEditMask(Mask);
+    edit->SetEText("");
+    FocusAtEnd(edit);
+  }
+  // Leaves the edit, which then shows Shown, the value it holds (Value).
+  void LeaveShowing(const char* Shown, std::int32_t Value) {
+    other->SetFocus();
+    zeltest::RunPostedMessages();
+    EXPECT_EQ(edit->Text(), Shown);
+    EXPECT_EQ(edit->FormatMask(edit->EText()), edit->Text());  // text and value agree
+    EXPECT_EQ(edit->AsInteger(), Value);
+  }
 };
 
 struct TypeCase {
@@ -511,11 +525,11 @@ TEST_F(KEditKeys, DecimalCommaTypedStartsTheDecimals) {
       {"9999,99", "12,", "12,00", "1200", 1200, 0},
       {"9999,99", ",5", "0,50", "50", 50, 0},
       {"9999,99", "0,05", "0,05", "5", 5, 0},
-      {"9999,99", ",", "0,00", "", 0, 0},
+      {"9999,99", ",", "", "", 0, 0},  // a comma alone is no amount
       {"9999,99", "1234,56", "1234,56", "123456", 123456, 0},  // the comma takes no place
       {"9999,99", "1234,567", "1234,56", "123456", 123456, 1},
-      {"9999,99", "12,3456", "12,34", "1234", 1234, 0},  // decimals past the mask's are dropped
-      {"9999,99", "1,2,3", "1,23", "123", 123, 0},       // the first comma decides
+      {"9999,99", "12,3456", "12,34", "1234", 1234, 2},  // no place for more decimals
+      {"9999,99", "1,2,3", "1,23", "123", 123, 1},       // nor for a second comma
       {"99,9", "12,5", "12,5", "125", 125, 0},
       {"999,999", "1,5", "1,500", "1500", 1500, 0},
       // Without a comma as before: the last digits are the decimals.
@@ -526,17 +540,71 @@ TEST_F(KEditKeys, DecimalCommaTypedStartsTheDecimals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Mask) + " '" + c.Typed + "'");
-    edit->SetEditMask(c.Mask);
-    edit->SetEText("");
-    FocusAtEnd(edit);
+    StartEmpty(c.Mask);
     BeepCounter beeps;
     ASSERT_TRUE(zeltest::TypeText(c.Typed));
-    other->SetFocus();
-    zeltest::RunPostedMessages();
-    EXPECT_EQ(edit->Text(), c.Shown);
+    LeaveShowing(c.Shown, c.Value);
     EXPECT_EQ(edit->EText(), c.EText);
-    EXPECT_EQ(edit->AsInteger(), c.Value);
     EXPECT_EQ(beeps.Count(), c.Beeps);
+  }
+}
+
+// Types Text through the window system, key by key (digits, "," and ":").
+void InputText(const char* Text) {
+  for (const char* k = Text; *k; ++k) {
+    WORD Key = static_cast<WORD>(*k);
+    TShiftState Shift;
+    if (*k == ',') Key = VK_OEM_COMMA;
+    if (*k == ':') {
+      Key = VK_OEM_1;
+      Shift = TShiftState{ssShift};
+    }
+    ASSERT_TRUE(platform::InputKey(Key, true, false, Shift));
+    ASSERT_TRUE(platform::InputKey(Key, false, false, Shift));
+  }
+}
+
+// An amount or a time typed key by key takes no digit the mask has no place
+// for, before or after the comma, and no second comma or colon: each such
+// key beeps and changes nothing, as a paste of the same text would be
+// refused.  What the edit shows after leaving is the value it holds.
+TEST_F(KEditKeys, TypedAmountsAndTimesKeepToTheMask) {
+  struct Case {
+    const char* Mask;
+    const char* Typed;
+    const char* WhileTyping;
+    const char* Shown;  // after leaving
+    std::int32_t Value;
+    int Beeps;
+  };
+  const Case cases[] = {
+      // No place for a fifth digit before the comma: the comma is refused.
+      {"9999,99", "12345,6", "123456", "1234,56", 123456, 1},
+      {"9999,99", "12345,", "12345", "123,45", 12345, 1},
+      {"9999,99", "1234,5", "1234,5", "1234,50", 123450, 0},
+      // No place for a third decimal.
+      {"9999,99", "12,345", "12,34", "12,34", 1234, 1},
+      {"9999,99", ",123", ",12", "0,12", 12, 1},
+      {"9999,99", "1234,567", "1234,56", "1234,56", 123456, 1},
+      // One comma; a comma alone is no amount.
+      {"9999,99", ",,5", ",5", "0,50", 50, 1},
+      {"9999,99", ",", ",", "", 0, 0},
+      {"99,9", "123,4", "123", "12,3", 123, 2},
+      {"99,9", "12,3", "12,3", "12,3", 123, 0},
+      // A time takes its colon once (and reads as no number).
+      {"99:99", "1:2:3", "1:23", "01:23", 0, 1},
+      {"99:99", "09::30", "09:30", "09:30", 0, 1},
+      {"99:99", "0930", "0930", "09:30", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Mask) + " '" + c.Typed + "'");
+    StartEmpty(c.Mask);
+    BeepCounter beeps;
+    InputText(c.Typed);
+    EXPECT_EQ(edit->Text(), c.WhileTyping);
+    LeaveShowing(c.Shown, c.Value);
+    EXPECT_EQ(beeps.Count(), c.Beeps);
+    for (UINT t : beeps.Types) EXPECT_EQ(t, 0u);
   }
 }
 

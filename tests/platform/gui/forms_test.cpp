@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include "platform/gui/clipbrd.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/dialogs_internal.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testing.h"
 #include "platform/gui/timer.h"
@@ -183,6 +185,77 @@ TEST(MessageBox, ThePlatformsBoxHasGermanButtons) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(seen, want);
   }
+}
+
+// The view of a text too large for the screen breaks it as the platform's
+// box does: after the last blank that fits, inside a word wider than a
+// line, and at every line end (CR LF, LF or CR).
+TEST(MessageBox, TheScrollingViewBreaksLinesWithinItsWidth) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Lines;
+  };
+  const Case Cases[] = {
+      {"after a blank", "xxxxx xxxxxx", {"xxxxx ", "xxxxxx"}},
+      {"blanks at the break", "xxxxxxxx   xx", {"xxxxxxxx   ", "xx"}},
+      {"inside a long word", std::string(25, 'x'), {std::string(10, 'x'), std::string(10, 'x'), "xxxxx"}},
+      {"a long word after a blank", "xx " + std::string(12, 'x'), {"xx ", std::string(10, 'x'), "xx"}},
+      {"line ends", "ab\r\ncd\nef\rgh\n", {"ab", "cd", "ef", "gh"}},
+      {"empty lines", "a\n\nb", {"a", "", "b"}},
+      {"nothing", "", {""}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    platform::WrappedTextView view(QString::fromLatin1(C.Text));
+    view.setFrameShape(QFrame::NoFrame);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for ten and a half x beside the margins.
+    const qreal x = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x'));
+    const int margins = view.width() - view.LineWidth();
+    view.resize(margins + static_cast<int>(x * 10.5), 200);
+    view.show();
+    QApplication::processEvents();
+    std::vector<std::string> lines;
+    for (int i = 0; i < view.LineCount(); ++i) lines.push_back(view.LineText(i).toStdString());
+    EXPECT_EQ(lines, C.Lines);
+  }
+}
+
+// A text too large for the screen, however long its lines, shows wrapped
+// in a box with a vertical scroll bar that the keys move: Page Down, End and
+// Home through the window system; Ctrl+C copies the whole text.
+TEST(MessageBox, ATextTooLargeForTheScreenScrollsByKeys) {
+  std::string Text;
+  for (int i = 0; Text.size() < (2u << 20); ++i)
+    Text += "LIN+" + std::to_string(i) + "++4012345:EN'IMD+F+8+:::Hemd Gr\xF6\xDF" "e'";
+  Clipboard()->SetAsText("vorher");
+  std::vector<platform::ShownMessageBox> Seen;
+  platform::WatchMessageBoxes([&] { ShowMessage(Text); },
+                              [&](const platform::ShownMessageBox& Box) {
+                                Seen.push_back(Box);
+                                for (WORD Key : {VK_NEXT, VK_NEXT, VK_END, VK_HOME}) {
+                                  platform::InputKey(Key, true);
+                                  platform::InputKey(Key, false);
+                                  Seen.push_back(platform::WatchedMessageBox());
+                                }
+                                platform::InputKey('C', true, false, TShiftState{ssCtrl});
+                                platform::InputKey('C', false, false, TShiftState{ssCtrl});
+                              });
+  EXPECT_TRUE(Clipboard()->AsText() == Text) << Clipboard()->AsText().size() << " characters copied";
+  ASSERT_EQ(Seen.size(), 5u);
+  const auto& Box = Seen[0];
+  EXPECT_TRUE(Box.Text == Text) << Box.Text.size() << " characters shown of " << Text.size();
+  ASSERT_TRUE(Box.Scrolling);
+  EXPECT_TRUE(Box.VerticalScrollBar);
+  EXPECT_FALSE(Box.HorizontalScrollBar);
+  EXPECT_LE(Box.WidestLine, Box.LineWidth);
+  EXPECT_GT(Box.Lines, 1000);
+  EXPECT_EQ(Seen[0].TopLine, 0);
+  EXPECT_GT(Seen[1].TopLine, 0);                 // a page down
+  EXPECT_EQ(Seen[2].TopLine, 2 * Seen[1].TopLine);  // and another
+  EXPECT_GT(Seen[3].TopLine, Box.Lines - 100);      // the end
+  EXPECT_EQ(Seen[4].TopLine, 0);                  // the start
 }
 
 // BorderIcons and BorderStyle become the window's frame: with the system
