@@ -8,6 +8,8 @@
 //   1  the supplier list answers a SOAP fault with a 10 MiB text
 //   2  the supplier list's result carries 80 MB of elements the result
 //      type does not have
+//   3  the supplier list answers one line of 64 MiB: one supplier with a
+//      name of almost 64 MiB, shown in the supplier box
 //
 // Counters (medians of the repetitions): peak_MiB is the probe's peak
 // resident memory, above_MiB the part of it above what the shown window held
@@ -15,7 +17,7 @@
 // time from the login to the painted message box (-1: none, or no real
 // display: run under xvfb-run -a with ZEL_TEST_QPA=xcb for the box).
 // The goals: a text answer peaks at 8x its size at most (x_answer <= 8 in
-// case 0), the fault's box comes within 2 s at 200 MiB at most, and skipped
+// cases 0 and 3), the fault's box comes within 2 s at 200 MiB at most, and skipped
 // elements cost nothing like their size.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +55,17 @@ std::string SupplierList(std::size_t Bytes) {
   return Out;
 }
 
+// A supplier list of Bytes bytes of KCSV text that is one supplier whose
+// name fills it.
+std::string OneSupplier(std::size_t Bytes) {
+  std::string Out = "@stm,eid[INT],fab[STR]\r\n100000^";
+  Out.reserve(Bytes);
+  while (Out.size() < Bytes) Out += "Lieferant M\xFCller & S\xF6hne Sportartikel GmbH ";
+  Out.resize(Bytes - 2);
+  Out += "\r\n";
+  return Out;
+}
+
 // A fault text of Bytes characters.
 std::string FaultText(std::size_t Bytes) {
   std::string Out;
@@ -71,20 +84,22 @@ std::string ForeignElements(std::size_t Bytes) {
   return Out;
 }
 
-std::string gAddress[3];   // the configured service address of each case
+constexpr int Cases = 4;
+std::string gAddress[Cases];   // the configured service address of each case
 std::string gScratch;       // the probes' folders
-double gAnswerBytes[3] = {static_cast<double>(SupplierBytes), static_cast<double>(FaultBytes),
-                          static_cast<double>(ForeignBytes)};
+double gAnswerBytes[Cases] = {static_cast<double>(SupplierBytes), static_cast<double>(FaultBytes),
+                              static_cast<double>(ForeignBytes), static_cast<double>(SupplierBytes)};
 
 // The child: one fake service per case, until the parent closes the pipe.
 [[noreturn]] void ServeInChild(int ToParent, int FromParent) {
   {
-    zeltest::FakeZelService Suppliers, Fault, Foreign;
+    zeltest::FakeZelService Suppliers, Fault, Foreign, OneLine;
     Suppliers.SetSupplierList(SupplierList(SupplierBytes));
+    OneLine.SetSupplierList(OneSupplier(SupplierBytes));
     Fault.SetFaultText(FaultText(FaultBytes));
     Fault.SetFailureFor("SearchART", zeltest::FakeFailure::SoapFault, -19971001);
     Foreign.SetForeignElements(ForeignElements(ForeignBytes));
-    int Ports[3] = {Suppliers.Port(), Fault.Port(), Foreign.Port()};
+    int Ports[Cases] = {Suppliers.Port(), Fault.Port(), Foreign.Port(), OneLine.Port()};
     if (::write(ToParent, Ports, sizeof Ports) != sizeof Ports) _exit(1);
     char C;
     while (::read(FromParent, &C, 1) > 0) {
@@ -145,6 +160,7 @@ BENCHMARK(BM_LoginAnswerMemory)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
@@ -164,9 +180,9 @@ int main(int argc, char** argv) {
   }
   ::close(Up[1]);
   ::close(Down[0]);
-  int Ports[3] = {};
+  int Ports[Cases] = {};
   if (::read(Up[0], Ports, sizeof Ports) != sizeof Ports) return 1;
-  for (int I = 0; I < 3; ++I)
+  for (int I = 0; I < Cases; ++I)
     gAddress[I] = "http://127.0.0.1:" + std::to_string(Ports[I]) + zeltest::FakeZelService::ServicePath;
   std::string Tmpl = (std::filesystem::temp_directory_path() / "zel_answer_bench.XXXXXX").string();
   if (!::mkdtemp(Tmpl.data())) return 1;

@@ -471,9 +471,11 @@ void TfrmMAIN::Login() {
     for (Integer i = 0; i < T->Count(); ++i) {
       T->SetRecNo(i);
       TKField* Eid = T->FieldByName("eid");
-      cbHer->AddLine(
-          StringOf(T, "eid") + ";" + Format("%.5d", {Eid ? Eid->AsInteger() : 0}) + ";" + StringOf(T, "fab"),
-          nullptr);
+      AnsiString Line = StringOf(T, "eid") + ";" + Format("%.5d", {Eid ? Eid->AsInteger() : 0}) + ";";
+      // The name is appended from the field's own text: a long name is
+      // copied once, not once more on the way.
+      if (TKField* Fab = T->FieldByName("fab")) Line += Fab->AsString();
+      cbHer->AddLine(Line, nullptr);
     }
   }
   LoadCountries();

@@ -587,7 +587,7 @@ void TControl::UpdatePeer() {
   if (!w->testAttribute(Qt::WA_SetPalette) || pal != current || pal.resolveMask() != current.resolveMask())
     w->setPalette(pal);
   platform::SetWidgetCursor(w, FCursor);
-  w->setToolTip(FShowHint ? platform::ToQString(FHint) : QString());
+  w->setToolTip(FShowHint ? platform::ToShownQString(FHint) : QString());
   w->setMouseTracking(true);  // WM_MOUSEMOVE comes without a button held too
   if (!w->isWindow()) w->setVisible(FVisible);
 }

@@ -452,19 +452,22 @@ void PixelLine(QPainter* p, int x0, int y0, int x1, int y1, const QColor& c, int
   p->restore();
 }
 
-QString TextOf(const char* s, int n) {
+// The text of a drawing or measuring call as Qt gets it: n characters (up to
+// the first 0 when n is negative), at most TextLineLimit of them.
+QString TextOf(const char* s, std::ptrdiff_t n) {
   if (!s) return QString();
-  const std::size_t len = n < 0 ? std::strlen(s) : static_cast<std::size_t>(n);
+  const std::size_t len =
+      n < 0 ? strnlen(s, platform::TextLineLimit) : std::min(static_cast<std::size_t>(n), platform::TextLineLimit);
   return platform::ToQString(AnsiString(s, len));
 }
 
-QString TextOfW(const char16_t* s, int n) {
+QString TextOfW(const char16_t* s, std::ptrdiff_t n) {
   if (!s) return QString();
   std::size_t len = 0;
   if (n < 0)
-    while (s[len]) ++len;
+    while (len < platform::TextLineLimit && s[len]) ++len;
   else
-    len = static_cast<std::size_t>(n);
+    len = std::min(static_cast<std::size_t>(n), platform::TextLineLimit);
   return QString(reinterpret_cast<const QChar*>(s), static_cast<qsizetype>(len));
 }
 
@@ -486,8 +489,9 @@ platform::DrawOp TextOp(HDC__* d, const TRect& r, const QString& text, UINT flag
   return op;
 }
 
-// Text with its top left at (x, y), optionally rotated by the font's escapement.
-void PaintText(HDC__* d, QPainter* p, int x, int y, const QString& text, bool opaque, int qtFlags = 0) {
+// Text with its top left at (x, y), optionally rotated by the font's
+// escapement; w is the text's advance in the DC's font.
+void PaintText(HDC__* d, QPainter* p, int x, int y, const QString& text, int w, bool opaque) {
   const QFont f = DcFont(d);
   const QFontMetrics fm(f);
   const int esc = DcEscapement(d);
@@ -495,12 +499,11 @@ void PaintText(HDC__* d, QPainter* p, int x, int y, const QString& text, bool op
   p->setFont(f);
   p->translate(x, y);
   if (esc != 0) p->rotate(-esc / 10.0);
-  const int w = fm.horizontalAdvance(text);
   const QRect box(0, 0, std::max(w, 1), fm.height());
   if (opaque) p->fillRect(box, QC(d->bkColor));
   p->setPen(QC(d->textColor));
   p->drawText(QRect(0, 0, std::max(w, 1) + fm.maxWidth(), fm.height()),
-              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | qtFlags, text);
+              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
   p->restore();
 }
 
@@ -887,14 +890,15 @@ BOOL ExtTextOutQ(HDC hdc, int x, int y, UINT options, const RECT* lprc, const QS
   if (!d) return FALSE;
   const QFontMetrics fm(DcFont(d));
   const bool opaqueRect = (options & ETO_OPAQUE) && lprc;
-  TRect textRect = Bounds(x, y, fm.horizontalAdvance(text), fm.height());
+  const int w = fm.horizontalAdvance(text);
+  const TRect textRect = Bounds(x, y, w, fm.height());
   Record(TextOp(d, lprc ? TRect(*lprc) : textRect, text, options, opaqueRect || d->bkMode == OPAQUE));
   QPainter* p = PainterFor(d);
   if (!p) return TRUE;
   p->save();
   if (opaqueRect) p->fillRect(platform::ToQRect(TRect(*lprc)), QC(d->bkColor));
   if ((options & ETO_CLIPPED) && lprc) p->setClipRect(platform::ToQRect(TRect(*lprc)), Qt::IntersectClip);
-  PaintText(d, p, x, y, text, !opaqueRect && d->bkMode == OPAQUE);
+  PaintText(d, p, x, y, text, w, !opaqueRect && d->bkMode == OPAQUE);
   p->restore();
   return TRUE;
 }
@@ -972,7 +976,7 @@ int DrawTextQ(HDC hDC, const QString& text, RECT* lprc, UINT format) {
 }  // namespace
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprc, LPCSTR lpString, UINT c, const INT*) {
-  return ExtTextOutQ(hdc, x, y, options, lprc, TextOf(lpString, static_cast<int>(c)));
+  return ExtTextOutQ(hdc, x, y, options, lprc, TextOf(lpString, static_cast<std::ptrdiff_t>(c)));
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const TRect* lprc, LPCSTR lpString, UINT c,
@@ -984,7 +988,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const TRect* lprc, LPCSTR 
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprc, const char16_t* lpString, UINT c,
                  const INT*) {
-  return ExtTextOutQ(hdc, x, y, options, lprc, TextOfW(lpString, static_cast<int>(c)));
+  return ExtTextOutQ(hdc, x, y, options, lprc, TextOfW(lpString, static_cast<std::ptrdiff_t>(c)));
 }
 
 int DrawTextA(HDC hDC, LPCSTR lpchText, int nCount, LPRECT lprc, UINT format) {

@@ -15,6 +15,7 @@
 // is Windows-1252.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -652,6 +653,14 @@ private:
 };
 
 namespace platform {
+
+// The characters of one text that a drawing or measuring call hands the font
+// engine: ExtTextOut, TextOut, TextRect, DrawText (DT_CALCRECT included),
+// GetTextExtentPoint32, TextWidth, the texts of list and combo box items.  A
+// longer text is drawn and measured as its first TextLineLimit characters: a
+// line that long is wider than any screen at any font, and laying out a text
+// costs memory and time by its whole length, not by what is visible of it.
+inline constexpr std::size_t TextLineLimit = 8192;
 
 // A canvas that paints on an image of its own (white at the start), for
 // off-screen drawing and for tests; free it with delete / unique_ptr.

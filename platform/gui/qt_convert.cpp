@@ -20,6 +20,11 @@ QString ToQString(const AnsiString& S) {
   return QString(reinterpret_cast<const QChar*>(w.data()), static_cast<qsizetype>(w.size()));
 }
 
+QString ToShownQString(const AnsiString& S) {
+  if (S.size() <= TextLineLimit) return ToQString(S);
+  return ToQString(S.substr(0, TextLineLimit));
+}
+
 AnsiString FromQString(const QString& S) {
   WideString w(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<std::size_t>(S.size()));
   return WideToAnsi(w);

@@ -39,6 +39,9 @@ namespace platform {
 
 // ---------------------------------------------------------------- conversions at the Qt edge
 
+// A text that Qt lays out to show it (an item's text, a tooltip): its first
+// TextLineLimit characters, converted as ToQString does.
+QString ToShownQString(const AnsiString& S);
 QString ToQString(const AnsiString& S);    // Windows-1252 -> Unicode (own table)
 AnsiString FromQString(const QString& S);  // unmappable characters become '?'
 QColor ToQColor(TColor Color);             // system colours through the fixed table

@@ -193,7 +193,10 @@ public:
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (!Index.isValid() || Index.row() >= FItems->size() || (Role != Qt::DisplayRole && Role != Qt::EditRole))
       return QVariant();
-    return ToQString((*FItems)[Index.row()].Text);
+    // The views draw and measure what they show: the item's first
+    // TextLineLimit characters.  An editable box's edit takes the whole text.
+    const AnsiString& Text = (*FItems)[Index.row()].Text;
+    return Role == Qt::EditRole ? ToQString(Text) : ToShownQString(Text);
   }
 
   // The views take all rows anew.

@@ -37,4 +37,14 @@ TRect InkBounds(const platform::PixelImage& Image, const TRect& R, TColor Backgr
 // Number of pixels of that colour.
 int CountColor(const platform::PixelImage& Image, TColor Color);
 
+// A line of N characters of a supplier's name, over and over (Windows-1252),
+// for texts far longer than a screen is wide.
+inline AnsiString LongLine(std::size_t N) {
+  AnsiString s;
+  s.reserve(N + 64);
+  while (s.size() < N) s += "Lieferant M\xFC" "ller & S\xF6hne Sportartikel GmbH ";
+  s.resize(N);
+  return s;
+}
+
 }  // namespace zeltest

@@ -392,6 +392,46 @@ TEST_F(LongComboTest, F4AltDownAndAltUpToggleTheListAndKeepTheSelection) {
   EXPECT_FALSE(box->DroppedDown());
 }
 
+// A box drawn by Qt shows a long item as far as it can: its list and its
+// face get the item's first TextLineLimit characters, the control keeps
+// the item whole (an edit style box's edit takes it whole), and the face
+// looks as with a short piece of the item.
+TEST_F(FormTest, AVeryLongItemReachesTheNativeBoxOnlyAsFarAsItCanShow) {
+  const AnsiString Long = zeltest::LongLine(4 * platform::TextLineLimit);
+  auto make = [this](const AnsiString& Item, int Top, TComboBoxStyle Style) {
+    auto* box = new TComboBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(10, Top, 150, 21);
+    box->SetStyle(Style);
+    box->Items()->Add(Item);
+    box->SetItemIndex(0);
+    return box;
+  };
+  TComboBox* longBox = make(Long, 10, csDropDownList);
+  TComboBox* pieceBox = make(Long.substr(0, 300), 40, csDropDownList);
+  TComboBox* editBox = make(Long, 70, csDropDown);
+  auto* elsewhere = new TEdit(form.get());
+  elsewhere->SetParent(form.get());
+  elsewhere->SetBounds(10, 100, 100, 21);
+  Show(elsewhere);
+  auto nativeAt = [](int Top) {
+    QComboBox* found = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* c = qobject_cast<QComboBox*>(w); c && c->geometry().y() == Top) found = c;
+    return found;
+  };
+  QComboBox* native = nativeAt(10);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(static_cast<std::size_t>(native->itemText(0).size()), platform::TextLineLimit);
+  EXPECT_EQ(static_cast<std::size_t>(native->currentText().size()), platform::TextLineLimit);
+  EXPECT_TRUE(longBox->Text() == Long);
+  EXPECT_EQ(platform::RenderControl(longBox).Pixels, platform::RenderControl(pieceBox).Pixels);
+  QComboBox* editNative = nativeAt(70);
+  ASSERT_NE(editNative, nullptr);
+  EXPECT_EQ(static_cast<std::size_t>(editNative->itemData(0, Qt::EditRole).toString().size()), Long.size());
+  EXPECT_TRUE(editBox->Text() == Long);
+}
+
 // The wheel moves the selection of the combo box with the focus only, one
 // entry per step, as the arrow keys do; a box without the focus keeps its.
 TEST_F(ComboTest, TheWheelStepsOnlyTheFocusedBox) {

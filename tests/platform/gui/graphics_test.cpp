@@ -1,6 +1,9 @@
 // Canvas drawing checked by pixels and by the recorded calls.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/gui/graphics.h"
 #include "platform/gui/testing.h"
 #include "tests/support/canvas_check.h"
@@ -10,6 +13,7 @@ namespace {
 using platform::CanvasPixels;
 using platform::CreateImageCanvas;
 using zeltest::InkBounds;
+using zeltest::LongLine;
 
 TEST(Colors, SystemColoursComeFromTheFixedTableAndPlainOnesStay) {
   EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<TColor>(RGB(212, 208, 200)));
@@ -279,6 +283,78 @@ TEST(Canvas, WindowsTextSurvivesTheQtEdge) {
   canvas->TextOut(0, 0, "Gr\xF6\xDF" "e \x80");
   ASSERT_EQ(rec.Texts().size(), 1u);
   EXPECT_EQ(rec.Texts()[0], "Gr\xF6\xDF" "e \x80");
+}
+
+// ---------------------------------------------------------------- long texts
+
+// Each drawing call hands Qt only the text's first TextLineLimit characters
+// (what the recorder reports is the text Qt got), and the visible part of the
+// long text looks as it did: as the same call with a short piece of it.
+TEST(LongText, DrawingCallsHandQtOnlyTheFirstCharacters) {
+  const AnsiString Long = LongLine(4 * platform::TextLineLimit);
+  const AnsiString Head = Long.substr(0, platform::TextLineLimit);
+  const AnsiString Piece = Long.substr(0, 300);  // wider than the canvas
+  using Draw = std::function<void(TCanvas*, const AnsiString&)>;
+  auto drawText = [](UINT Flags, bool ToTheZero) {
+    return [Flags, ToTheZero](TCanvas* C, const AnsiString& S) {
+      RECT r{0, 0, 200, 40};
+      DrawTextA(C->Handle(), S.c_str(), ToTheZero ? -1 : static_cast<int>(S.size()), &r, Flags);
+    };
+  };
+  struct Case {
+    const char* Name;
+    Draw Call;
+  } cases[] = {
+      {"TextOut", [](TCanvas* C, const AnsiString& S) { C->TextOut(2, 2, S); }},
+      {"TextRect", [](TCanvas* C, const AnsiString& S) { C->TextRect(Rect(0, 0, 150, 20), 2, 2, S); }},
+      {"ExtTextOutA opaque, clipped",
+       [](TCanvas* C, const AnsiString& S) {
+         const RECT r{0, 20, 180, 40};
+         ExtTextOutA(C->Handle(), 4, 22, ETO_CLIPPED | ETO_OPAQUE, &r, S.c_str(), static_cast<UINT>(S.size()),
+                     nullptr);
+       }},
+      {"DrawTextA one line", drawText(DT_SINGLELINE | DT_VCENTER, false)},
+      {"DrawTextA word break", drawText(DT_WORDBREAK, false)},
+      {"DrawTextA up to the 0", drawText(DT_SINGLELINE, true)},
+  };
+  for (const Case& c : cases) {
+    auto canvas = CreateImageCanvas(200, 40);
+    zeltest::DrawRecording rec;
+    c.Call(canvas.get(), Long);
+    ASSERT_EQ(rec.Texts().size(), 1u) << c.Name;
+    EXPECT_EQ(rec.Texts()[0].size(), platform::TextLineLimit) << c.Name;
+    EXPECT_TRUE(rec.Texts()[0] == Head) << c.Name;
+    auto short_ = CreateImageCanvas(200, 40);
+    c.Call(short_.get(), Piece);
+    EXPECT_EQ(CanvasPixels(canvas.get()).Pixels, CanvasPixels(short_.get()).Pixels) << c.Name;
+  }
+}
+
+// Measuring a long text measures its first TextLineLimit characters: a width
+// past any clip rectangle, without laying out the rest.
+TEST(LongText, MeasuringALongTextMeasuresItsFirstCharacters) {
+  const AnsiString Long = LongLine(4 * platform::TextLineLimit);
+  const AnsiString Head = Long.substr(0, platform::TextLineLimit);
+  auto canvas = CreateImageCanvas(200, 40);
+  const int headWidth = canvas->TextWidth(Head);
+  EXPECT_GT(headWidth, static_cast<int>(platform::TextLineLimit));
+  EXPECT_EQ(canvas->TextWidth(Long), headWidth);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(canvas->Handle(), Long.c_str(), static_cast<int>(Long.size()), &size));
+  EXPECT_EQ(size.cx, headWidth);
+  canvas->TextOut(3, 0, Long);
+  EXPECT_EQ(canvas->PenPos().X, 3 + headWidth);
+  auto calcRect = [&canvas](const AnsiString& S, UINT Flags) {
+    RECT r{0, 0, 200, 40};
+    DrawTextA(canvas->Handle(), S.c_str(), static_cast<int>(S.size()), &r, Flags | DT_CALCRECT);
+    return TRect(r);
+  };
+  const TRect line = calcRect(Long, DT_SINGLELINE);
+  EXPECT_EQ(line, calcRect(Head, DT_SINGLELINE));
+  EXPECT_GT(line.Right, static_cast<int>(platform::TextLineLimit));
+  const TRect wrapped = calcRect(Long, DT_WORDBREAK);
+  EXPECT_EQ(wrapped, calcRect(Head, DT_WORDBREAK));
+  EXPECT_GT(wrapped.Bottom, 1000);
 }
 
 }  // namespace

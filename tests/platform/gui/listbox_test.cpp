@@ -232,6 +232,32 @@ TEST_F(FormTest, ALineInsertedAtTheTopShowsWithoutInput) {
   EXPECT_EQ(native.Rows, (std::vector<AnsiString>{"dritte", "zweite", "erste"}));
 }
 
+// The list draws a long line as far as it can show it: its native rows get
+// the line's first TextLineLimit characters, the box keeps the line whole,
+// and the list looks as with a short piece of the line.
+TEST_F(FormTest, AVeryLongLineReachesTheNativeListOnlyAsFarAsItCanShow) {
+  const AnsiString Long = zeltest::LongLine(4 * platform::TextLineLimit);
+  auto make = [this](const AnsiString& Line, int Left) {
+    auto* box = new TListBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(Left, 10, 150, 60);
+    box->Items()->Add(Line);
+    box->Items()->Add("kurz");
+    return box;
+  };
+  TListBox* longBox = make(Long, 10);
+  TListBox* pieceBox = make(Long.substr(0, 300), 170);
+  auto* elsewhere = new TEdit(form.get());
+  elsewhere->SetParent(form.get());
+  elsewhere->SetBounds(10, 100, 100, 21);
+  Show(elsewhere);
+  const auto native = platform::WatchNativeList(longBox, [] {});
+  ASSERT_EQ(native.Rows.size(), 2u);
+  EXPECT_TRUE(native.Rows[0] == Long.substr(0, platform::TextLineLimit));
+  EXPECT_TRUE(longBox->Items()->Strings(0) == Long);
+  EXPECT_EQ(platform::RenderControl(longBox).Pixels, platform::RenderControl(pieceBox).Pixels);
+}
+
 // A list box scrolls only up and down: its entries span the client width
 // left by the vertical scroll bar, and a long line is cut, not scrolled to.
 TEST_F(FormTest, AListBoxHasNoHorizontalScrollBar) {
