@@ -8,6 +8,8 @@
 //   1  the supplier list answers a SOAP fault with a 10 MiB text
 //   2  the supplier list's result carries 80 MB of elements the result
 //      type does not have
+//   3  the supplier list's result carries one element the result type does
+//      not have, with 10 million attributes (124 MiB)
 //
 // Counters (medians of the repetitions): peak_MiB is the probe's peak
 // resident memory, above_MiB the part of it above what the shown window held
@@ -16,7 +18,8 @@
 // display: run under xvfb-run -a with ZEL_TEST_QPA=xcb for the box).
 // The goals: a text answer peaks at 8x its size at most (x_answer <= 8 in
 // case 0), the fault's box comes within 2 s at 200 MiB at most, and skipped
-// elements cost nothing like their size.
+// elements cost nothing like their size, and the start tag of case 3 is
+// refused long before it has all come (x_answer well below 1).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@ constexpr std::size_t MiB = 1024 * 1024;
 constexpr std::size_t SupplierBytes = 64 * MiB;
 constexpr std::size_t FaultBytes = 10 * MiB;
 constexpr std::size_t ForeignBytes = 80u * 1000 * 1000;
+constexpr long ForeignAttributes = 10 * 1000 * 1000;
 
 // A supplier list of Bytes bytes of KCSV text (Windows-1252).
 std::string SupplierList(std::size_t Bytes) {
@@ -71,20 +75,36 @@ std::string ForeignElements(std::size_t Bytes) {
   return Out;
 }
 
-std::string gAddress[3];   // the configured service address of each case
-std::string gScratch;       // the probes' folders
-double gAnswerBytes[3] = {static_cast<double>(SupplierBytes), static_cast<double>(FaultBytes),
-                          static_cast<double>(ForeignBytes)};
+// One element the result type does not have, with Count attributes of
+// 13 bytes each.
+std::string ManyAttributes(long Count) {
+  std::string Out = "<Extra";
+  Out.reserve(static_cast<std::size_t>(Count) * 13 + 16);
+  char Attribute[32];
+  for (long I = 0; I < Count; ++I) {
+    const int N = std::snprintf(Attribute, sizeof Attribute, " a%07ld=\"1\"", I);
+    Out.append(Attribute, static_cast<std::size_t>(N));
+  }
+  Out += "/>";
+  return Out;
+}
+
+constexpr int Cases = 4;
+std::string gAddress[Cases];  // the configured service address of each case
+std::string gScratch;         // the probes' folders
+double gAnswerBytes[Cases] = {static_cast<double>(SupplierBytes), static_cast<double>(FaultBytes),
+                              static_cast<double>(ForeignBytes), 13.0 * ForeignAttributes};
 
 // The child: one fake service per case, until the parent closes the pipe.
 [[noreturn]] void ServeInChild(int ToParent, int FromParent) {
   {
-    zeltest::FakeZelService Suppliers, Fault, Foreign;
+    zeltest::FakeZelService Suppliers, Fault, Foreign, Attributes;
     Suppliers.SetSupplierList(SupplierList(SupplierBytes));
     Fault.SetFaultText(FaultText(FaultBytes));
     Fault.SetFailureFor("SearchART", zeltest::FakeFailure::SoapFault, -19971001);
     Foreign.SetForeignElements(ForeignElements(ForeignBytes));
-    int Ports[3] = {Suppliers.Port(), Fault.Port(), Foreign.Port()};
+    Attributes.SetForeignElements(ManyAttributes(ForeignAttributes));
+    int Ports[Cases] = {Suppliers.Port(), Fault.Port(), Foreign.Port(), Attributes.Port()};
     if (::write(ToParent, Ports, sizeof Ports) != sizeof Ports) _exit(1);
     char C;
     while (::read(FromParent, &C, 1) > 0) {
@@ -145,6 +165,7 @@ BENCHMARK(BM_LoginAnswerMemory)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
@@ -164,9 +185,9 @@ int main(int argc, char** argv) {
   }
   ::close(Up[1]);
   ::close(Down[0]);
-  int Ports[3] = {};
+  int Ports[Cases] = {};
   if (::read(Up[0], Ports, sizeof Ports) != sizeof Ports) return 1;
-  for (int I = 0; I < 3; ++I)
+  for (int I = 0; I < Cases; ++I)
     gAddress[I] = "http://127.0.0.1:" + std::to_string(Ports[I]) + zeltest::FakeZelService::ServicePath;
   std::string Tmpl = (std::filesystem::temp_directory_path() / "zel_answer_bench.XXXXXX").string();
   if (!::mkdtemp(Tmpl.data())) return 1;
