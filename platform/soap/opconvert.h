@@ -58,8 +58,8 @@ struct TReplyResult {
 inline constexpr int MaxReplyDepth = 256;
 
 // No real reply has a start tag this long (in its own bytes, from "<" to
-// ">", attributes and their values included); a longer one is refused as
-// soon as that many bytes of it have come, before the parser has all of it.
+// ">", attributes and their values included); a longer one is refused
+// while it comes, long before the parser could have all of it.
 inline constexpr int MaxStartTagSize = 1024 * 1024;
 
 // Characters of a fault's texts that are kept; a longer text is cut there

@@ -183,8 +183,8 @@ private:
   // before any handler sees it.  So it is given the bytes in slices, none
   // longer than SliceSize or the token it has not finished yet (which is
   // thus read again only as often as it doubles), and an unfinished start
-  // tag is measured after each: one too long is refused when at most twice
-  // MaxStartTagSize of it has come.
+  // tag is measured after each: one too long is refused by the time about
+  // twice MaxStartTagSize of it has come.
   static constexpr std::size_t SliceSize = 64 * 1024;
 
   void Parse(const char* Data, std::size_t Size, bool Final) {
