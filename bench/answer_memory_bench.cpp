@@ -10,6 +10,8 @@
 //      type does not have
 //   3  the supplier list answers one line of 64 MiB: one supplier with a
 //      name of almost 64 MiB, shown in the supplier box
+//   4  the supplier list's result carries one element the result type does
+//      not have, with 10 million attributes (124 MiB)
 //
 // Counters (medians of the repetitions): peak_MiB is the probe's peak
 // resident memory, above_MiB the part of it above what the shown window held
@@ -17,8 +19,9 @@
 // time from the login to the painted message box (-1: none, or no real
 // display: run under xvfb-run -a with ZEL_TEST_QPA=xcb for the box).
 // The goals: a text answer peaks at 8x its size at most (x_answer <= 8 in
-// cases 0 and 3), the fault's box comes within 2 s at 200 MiB at most, and skipped
-// elements cost nothing like their size.
+// cases 0 and 3), the fault's box comes within 2 s at 200 MiB at most, skipped
+// elements cost nothing like their size, and the start tag of case 4 is
+// refused long before it has all come (x_answer well below 1).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ constexpr std::size_t MiB = 1024 * 1024;
 constexpr std::size_t SupplierBytes = 64 * MiB;
 constexpr std::size_t FaultBytes = 10 * MiB;
 constexpr std::size_t ForeignBytes = 80u * 1000 * 1000;
+constexpr long ForeignAttributes = 10 * 1000 * 1000;
 
 // A supplier list of Bytes bytes of KCSV text (Windows-1252).
 std::string SupplierList(std::size_t Bytes) {
@@ -84,22 +88,38 @@ std::string ForeignElements(std::size_t Bytes) {
   return Out;
 }
 
-constexpr int Cases = 4;
-std::string gAddress[Cases];   // the configured service address of each case
-std::string gScratch;       // the probes' folders
+// One element the result type does not have, with Count attributes of
+// 13 bytes each.
+std::string ManyAttributes(long Count) {
+  std::string Out = "<Extra";
+  Out.reserve(static_cast<std::size_t>(Count) * 13 + 16);
+  char Attribute[32];
+  for (long I = 0; I < Count; ++I) {
+    const int N = std::snprintf(Attribute, sizeof Attribute, " a%07ld=\"1\"", I);
+    Out.append(Attribute, static_cast<std::size_t>(N));
+  }
+  Out += "/>";
+  return Out;
+}
+
+constexpr int Cases = 5;
+std::string gAddress[Cases];  // the configured service address of each case
+std::string gScratch;         // the probes' folders
 double gAnswerBytes[Cases] = {static_cast<double>(SupplierBytes), static_cast<double>(FaultBytes),
-                              static_cast<double>(ForeignBytes), static_cast<double>(SupplierBytes)};
+                              static_cast<double>(ForeignBytes), static_cast<double>(SupplierBytes),
+                              13.0 * ForeignAttributes};
 
 // The child: one fake service per case, until the parent closes the pipe.
 [[noreturn]] void ServeInChild(int ToParent, int FromParent) {
   {
-    zeltest::FakeZelService Suppliers, Fault, Foreign, OneLine;
+    zeltest::FakeZelService Suppliers, Fault, Foreign, OneLine, Attributes;
     Suppliers.SetSupplierList(SupplierList(SupplierBytes));
     OneLine.SetSupplierList(OneSupplier(SupplierBytes));
     Fault.SetFaultText(FaultText(FaultBytes));
     Fault.SetFailureFor("SearchART", zeltest::FakeFailure::SoapFault, -19971001);
     Foreign.SetForeignElements(ForeignElements(ForeignBytes));
-    int Ports[Cases] = {Suppliers.Port(), Fault.Port(), Foreign.Port(), OneLine.Port()};
+    Attributes.SetForeignElements(ManyAttributes(ForeignAttributes));
+    int Ports[Cases] = {Suppliers.Port(), Fault.Port(), Foreign.Port(), OneLine.Port(), Attributes.Port()};
     if (::write(ToParent, Ports, sizeof Ports) != sizeof Ports) _exit(1);
     char C;
     while (::read(FromParent, &C, 1) > 0) {
@@ -116,7 +136,8 @@ ProbeFigures RunProbe(const std::string& Address) {
   const std::string Dir = gScratch + "/round";
   std::filesystem::remove_all(Dir);
   for (const char* Sub : {"/c", "/tmp", "/run", "/app"}) std::filesystem::create_directories(Dir + Sub);
-  const std::string Command = std::string("'") + ZEL_ANSWER_PROBE + "' '" + Address + "' '" + Dir + "' 2>/dev/null";
+  const std::string Command =
+      std::string("'") + ZEL_ANSWER_PROBE + "' '" + Address + "' '" + Dir + "' 2>/dev/null";
   FILE* P = ::popen(Command.c_str(), "r");
   if (!P) throw std::runtime_error("popen");
   char Line[512] = {};
@@ -126,8 +147,8 @@ ProbeFigures RunProbe(const std::string& Address) {
   long Before = 0, Peak = 0, MaxRss = 0;
   int Suppliers = 0;
   double Box = -1;
-  if (!Got || std::sscanf(Line, "before_kib=%ld peak_kib=%ld maxrss_kib=%ld box_ms=%lf suppliers=%d", &Before, &Peak,
-                          &MaxRss, &Box, &Suppliers) != 5)
+  if (!Got || std::sscanf(Line, "before_kib=%ld peak_kib=%ld maxrss_kib=%ld box_ms=%lf suppliers=%d", &Before,
+                          &Peak, &MaxRss, &Box, &Suppliers) != 5)
     throw std::runtime_error("the probe gave no figures");
   F.BeforeKib = static_cast<double>(Before);
   F.PeakKib = static_cast<double>(std::max(Peak, MaxRss));
@@ -161,6 +182,7 @@ BENCHMARK(BM_LoginAnswerMemory)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(4)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)

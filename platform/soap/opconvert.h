@@ -1,10 +1,10 @@
 // Conversion between operations and SOAP 1.1 messages, and the reading of
 // service descriptions.  Document style with wrapped parameters only.
 //
-// Every reader refuses a DTD (and so every entity declaration) and elements
-// nested deeper than MaxReplyDepth, and raises ESOAPDomConvertError for XML
-// it cannot read; a SOAP fault raises ERemotableException with the fault's
-// text.
+// Every reader refuses a DTD (and so every entity declaration), elements
+// nested deeper than MaxReplyDepth and start tags longer than
+// MaxStartTagSize, and raises ESOAPDomConvertError for XML it cannot read; a
+// SOAP fault raises ERemotableException with the fault's text.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,11 @@ struct TReplyResult {
 
 // No real reply nests its elements this deep; a deeper one is refused.
 inline constexpr int MaxReplyDepth = 256;
+
+// No real reply has a start tag this long (in its own bytes, from "<" to
+// ">", attributes and their values included); a longer one is refused
+// while it comes, long before the parser could have all of it.
+inline constexpr int MaxStartTagSize = 1024 * 1024;
 
 // Characters of a fault's texts that are kept; a longer text is cut there
 // and ends with an ellipsis.

@@ -6,6 +6,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <exception>
@@ -123,8 +124,9 @@ AnsiString XmlErrorText(XML_Error Code);
 
 // One document through expat, namespace-aware: DTDs (and with them every
 // entity declaration) are refused, elements nest at most MaxReplyDepth
-// deep.  Derived readers take the elements and texts; an exception they
-// raise stops expat and comes out of Feed or Finish.
+// deep, a start tag is at most MaxStartTagSize bytes long.  Derived readers
+// take the elements and texts; an exception they raise stops expat and
+// comes out of Feed or Finish.
 class TXmlReader {
 public:
   TXmlReader() : FParser(XML_ParserCreateNS(nullptr, NamespaceSeparator)) {
@@ -177,11 +179,23 @@ private:
   // Held bytes above this much are given back once passed on.
   static constexpr std::size_t HeldRoom = 64 * 1024;
 
+  // expat collects a start tag whole, with a record for every attribute,
+  // before any handler sees it.  So it is given the bytes in slices, none
+  // longer than SliceSize or the token it has not finished yet (which is
+  // thus read again only as often as it doubles), and an unfinished start
+  // tag is measured after each: one too long is refused by the time about
+  // twice MaxStartTagSize of it has come.
+  static constexpr std::size_t SliceSize = 64 * 1024;
+
   void Parse(const char* Data, std::size_t Size, bool Final) {
     // expat takes its pieces' lengths as int.
     constexpr std::size_t Most = std::size_t(1) << 30;
-    for (; Size > Most; Data += Most, Size -= Most) ParseSlice(Data, Most, false);
-    ParseSlice(Data, Size, Final);
+    do {
+      const std::size_t n = std::min({Size, std::max(SliceSize, FUnfinished), Most});
+      ParseSlice(Data, n, Final && n == Size);
+      Data += n;
+      Size -= n;
+    } while (Size > 0);
   }
   void ParseSlice(const char* Data, std::size_t Size, bool Final) {
     if (XML_Parse(FParser, Data, static_cast<int>(Size), Final) == XML_STATUS_ERROR) {
@@ -191,6 +205,29 @@ private:
     FPassed += static_cast<std::int64_t>(Size);
     std::int64_t at = Position();
     FUnfinished = at >= 0 && at < FPassed ? static_cast<std::size_t>(FPassed - at) : 0;
+    if (FUnfinished > static_cast<std::size_t>(MaxStartTagSize) && UnfinishedIsStartTag())
+      throw ESOAPDomConvertError(Format(msg::StartTagTooLong, {MaxStartTagSize}));
+  }
+
+  // Whether the token expat has not finished yet is a start tag: "<" and
+  // then neither "/", "!" nor "?", in bytes of their own or in UTF-16 of
+  // either byte order.  (In the other encodings no token holds a zero byte:
+  // expat refuses it where it stands.)
+  bool UnfinishedIsStartTag() const {
+    int offset = 0, size = 0;
+    const char* context = XML_GetInputContext(FParser, &offset, &size);
+    if (!context || offset < 0 || size - offset < 4) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(context + offset);
+    unsigned next = 0;
+    if (p[0] == '<' && p[1] == 0)
+      next = p[2] | p[3] << 8u;
+    else if (p[0] == 0 && p[1] == '<')
+      next = p[2] << 8u | p[3];
+    else if (p[0] == '<')
+      next = p[1];
+    else
+      return false;
+    return next != '/' && next != '!' && next != '?';
   }
 
   [[noreturn]] void Raise() {
@@ -243,6 +280,9 @@ private:
   }
   static void XMLCALL OnStart(void* Self, const XML_Char* Name, const XML_Char** Attributes) {
     Guard(Self, [&](TXmlReader& r) {
+      // A tag that came whole within one slice is measured here.
+      if (XML_GetCurrentByteCount(r.FParser) > MaxStartTagSize)
+        throw ESOAPDomConvertError(Format(msg::StartTagTooLong, {MaxStartTagSize}));
       if (++r.FDepth > MaxReplyDepth) throw ESOAPDomConvertError(Format(msg::TooDeep, {MaxReplyDepth}));
       r.StartElement(SplitName(Name), Attributes);
     });

@@ -114,6 +114,9 @@ inline constexpr const char* DtdRefused =
     "ten; sie wird abgewiesen";
 inline constexpr const char* TooDeep =
     "Die Antwort schachtelt Elemente in mehr als %d Ebenen; sie wird abgewiesen";
+inline constexpr const char* StartTagTooLong =
+    "Die Antwort enth\xE4"
+    "lt ein Start-Tag von mehr als %d Bytes; sie wird abgewiesen";
 inline constexpr const char* NoEnvelope = "Die Antwort ist kein SOAP-Envelope";
 inline constexpr const char* NoBody = "Die Antwort hat keinen SOAP-Body";
 inline constexpr const char* NoResponse = "Der SOAP-Body der Antwort ist leer";

@@ -2,6 +2,7 @@
 // three list queries, the remembered password and the login's failures.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/client/main_fixture.h"
@@ -368,6 +369,27 @@ TEST_F(E2eLogin, ElementsTheResultTypeDoesNotHaveAreSkipped) {
                                                          "2210;02210;Nordlicht Textil KG;"}));
   EXPECT_EQ(LinesOf(W->cbLnd), (std::vector<std::string>{"DE;", "AT;", "CH;", "NL;", "FR;"}));
   EXPECT_TRUE(W->btSearch->Enabled());
+}
+
+// An element with a start tag longer than 1 MiB (here 2 MiB of attributes)
+// ends the login with the reader's message, before the answer has all come.
+TEST_F(E2eLogin, StartTagLongerThanItsBoundEndsTheLogin) {
+  std::string Tag = "<Extra";
+  char Attribute[16];
+  for (int I = 0; Tag.size() < (2u << 20); ++I) {
+    const int N = std::snprintf(Attribute, sizeof Attribute, " a%07d=\"\"", I);
+    Tag.append(Attribute, static_cast<std::size_t>(N));
+  }
+  Service->SetForeignElements(Tag + "/>");
+  WriteSettings({"USER=demo"});
+  StartWindow();
+  LoginWithEnter("demo", "demo");
+  ASSERT_EQ(Boxes.Count(), 1);
+  EXPECT_EQ(Boxes.Last().Text,
+            "error.. (-121)\r\nDie Antwort enth\xE4"
+            "lt ein Start-Tag von mehr als 1048576 Bytes; sie wird abgewiesen");
+  EXPECT_EQ(W->cbHer->Items()->Count(), 0);
+  EXPECT_FALSE(W->btSearch->Enabled());
 }
 
 TEST_F(E2eLogin, CountryOrSeasonFailureShowsMinus122AndTheLoginGoesOn) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/rtl/codepage.h"
 #include "tests/support/error_of.h"
 #include "tests/support/utf16.h"
@@ -420,6 +422,116 @@ TEST(ParseReply, RefusesElementsNestedDeeperThan256) {
   for (int levels : {255, 100000}) {
     AnsiString error = ErrorOf([&] { ParseReply(DeepReply(levels)); });
     EXPECT_NE(error.find("mehr als 256 Ebenen"), std::string::npos) << levels << ": " << error;
+  }
+}
+
+
+// ------------------------------------------------------------ long start tags
+
+// A start tag of Chars characters (ASCII): the element Extra, which the
+// result type does not have, with attributes of 12 characters each, or
+// with one attribute whose value fills it.
+std::string StartTag(std::size_t Chars, bool OneLongValue) {
+  std::string tag = "<Extra";
+  if (!OneLongValue) {
+    char attribute[16];
+    for (int i = 0; Chars - tag.size() - 2 >= 12 + 5; ++i) {
+      std::snprintf(attribute, sizeof attribute, " a%07d=\"\"", i);
+      tag += attribute;
+    }
+  }
+  // ' z="' and '"/>' around the value.
+  return tag + " z=\"" + std::string(Chars - tag.size() - 7, 'v') + "\"/>";
+}
+
+struct TEncoding {
+  const char* Name;
+  std::size_t Width;  // bytes of an ASCII character
+  bool BigEndian;
+  std::string (*Encode)(const std::string& Fields);  // a reply with these fields
+};
+
+const TEncoding Encodings[] = {
+    {"utf-8", 1, false, [](const std::string& f) { return ReplyWith("utf-8", f); }},
+    {"windows-1252", 1, false, [](const std::string& f) { return ReplyWith("windows-1252", f); }},
+    {"utf-16le", 2, false, [](const std::string& f) { return Utf16(ReplyWith("UTF-16", f), false); }},
+    {"utf-16be", 2, true, [](const std::string& f) { return Utf16(ReplyWith("", f), true); }},
+};
+
+// ASCII text in an encoding, without a byte-order mark.
+std::string Bare(const TEncoding& e, const std::string& Ascii) {
+  return e.Width == 1 ? Ascii : Utf16(Ascii, e.BigEndian).substr(2);
+}
+
+const std::string TooLong = "Start-Tag von mehr als 1048576 Bytes";
+
+// A start tag of MaxStartTagSize bytes in the reply's own encoding is read;
+// one of a character more is refused, whole or however it is cut, whether
+// attributes or a long value fill it.  Only start tags are bound: a longer
+// comment, processing instruction or text (CDATA or not) is read.
+TEST(ReplyReader, StartTagIsBoundInEveryEncoding) {
+  const std::string longer(3 * MaxStartTagSize, 'c');
+  for (const auto& e : Encodings) {
+    const std::string noTag =
+        e.Encode("<!--" + longer + "--><?pi " + longer + "?>" + Fields("<![CDATA[" + longer + "]]>" + longer));
+    for (std::size_t piece : {std::size_t(4093), noTag.size()}) {
+      TReplyResult r;
+      ASSERT_EQ(ErrorOf([&] { r = ParseForFields(noTag, piece); }), "") << e.Name;
+      ASSERT_EQ(r.Fields.size(), 3u);
+      EXPECT_EQ(r.Fields[0].Text.size(), 2 * longer.size()) << e.Name;
+    }
+    for (bool oneLongValue : {false, true}) {
+      const std::size_t chars = MaxStartTagSize / e.Width;
+      const std::string atBound = e.Encode(StartTag(chars, oneLongValue) + Fields("x"));
+      const std::string over = e.Encode(StartTag(chars + 1, oneLongValue) + Fields("x"));
+      for (std::size_t piece : {std::size_t(1), std::size_t(4093), std::size_t(1) << 20, over.size()}) {
+        SCOPED_TRACE(std::string(e.Name) + (oneLongValue ? ", one long value" : ", attributes") + ", pieces of " +
+                     std::to_string(piece));
+        TReplyResult r;
+        ASSERT_EQ(ErrorOf([&] { r = ParseForFields(atBound, piece); }), "");
+        ASSERT_EQ(r.Fields.size(), 3u);
+        EXPECT_EQ(r.Fields[0].Text, u"x");
+        const AnsiString error = ErrorOf([&] { ParseForFields(over, piece); });
+        EXPECT_NE(error.find(TooLong), std::string::npos) << error;
+      }
+    }
+  }
+}
+
+// A start tag that does not end is refused while it comes, long before the
+// reply does.
+TEST(ReplyReader, StartTagThatDoesNotEndIsRefusedWhileItComes) {
+  constexpr std::size_t Piece = 64 * 1024;
+  for (const auto& e : Encodings) {
+    for (bool oneLongValue : {false, true}) {
+      SCOPED_TRACE(std::string(e.Name) + (oneLongValue ? ", one long value" : ", attributes"));
+      // The reply up to the open tag, then pieces of attributes or of the value.
+      const std::string reply = e.Encode(oneLongValue ? "<Extra z=\"#" : "<Extra#");
+      const std::string head = reply.substr(0, reply.find(Bare(e, "#")));
+      int next = 0;
+      auto more = [&] {
+        if (oneLongValue) return Bare(e, std::string(Piece / e.Width, 'v'));
+        std::string attributes;
+        char attribute[16];
+        while (attributes.size() + 12 <= Piece / e.Width) {
+          std::snprintf(attribute, sizeof attribute, " a%07d=\"\"", next++);
+          attributes += attribute;
+        }
+        return Bare(e, attributes);
+      };
+      TReplyReader reader({"Status", "Msg", "Len", "Buf"}, {}, false);
+      std::size_t fed = 0;
+      const AnsiString error = ErrorOf([&] {
+        reader.Feed(head.data(), head.size());
+        for (fed = head.size(); fed < 32u << 20;) {
+          const std::string piece = more();
+          reader.Feed(piece.data(), piece.size());
+          fed += piece.size();
+        }
+      });
+      EXPECT_NE(error.find(TooLong), std::string::npos) << error;
+      EXPECT_LE(fed, 3u * MaxStartTagSize);
+    }
   }
 }
 

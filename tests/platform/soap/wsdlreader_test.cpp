@@ -70,4 +70,29 @@ TEST(ReadWsdlPort, RefusesDtdAndNonWsdl) {
             std::string::npos);
 }
 
+// A start tag is bound as in a reply: one of MaxStartTagSize bytes is read,
+// a longer one refused, in the description's own encoding too.
+TEST(ReadWsdlPort, RefusesAStartTagLongerThanItsBound) {
+  const std::string utf8 = std::string(Wsdl).substr(std::string(Wsdl).find("?>") + 2);
+  const std::size_t at = utf8.find("</wsdl:definitions>");
+  // '<wsdl:documentation v="' and '"/>' around the value.
+  auto withTag = [&](std::size_t Chars) {
+    return std::string(utf8).insert(at, "<wsdl:documentation v=\"" + std::string(Chars - 26, 'v') + "\"/>");
+  };
+  const struct {
+    const char* Name;
+    std::string AtBound, Over;
+  } cases[] = {
+      {"utf-8", withTag(MaxStartTagSize), withTag(MaxStartTagSize + 1)},
+      {"utf-16", Utf16(withTag(MaxStartTagSize / 2), false), Utf16(withTag(MaxStartTagSize / 2 + 1), false)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadWsdlPort(c.AtBound, "zelservice", "zelserviceSoap").Address, "http://h/11") << c.Name;
+    EXPECT_NE(ErrorOf([&] { ReadWsdlPort(c.Over, "zelservice", "zelserviceSoap"); })
+                  .find("Start-Tag von mehr als 1048576 Bytes"),
+              std::string::npos)
+        << c.Name;
+  }
+}
+
 }  // namespace
