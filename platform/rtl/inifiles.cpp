@@ -157,14 +157,48 @@ FileRead ReadOpenFile(int fd, std::string& out) {
   }
 }
 
+// Takes a lock on all bytes of the file of fd (fcntl, held by the open
+// file description: F_RDLCK or F_WRLCK), trying again until the deadline.
+// A file system without such locks lets the caller go on without one.
+bool LockBytes(int fd, short type, Clock::time_point deadline) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  }
+}
+
+// Reads an open settings file whole.  Writes replace the file by rename, so
+// an open file does not change, except under a rewrite in place (where the
+// folder refuses new files), which holds a write lock on the file's bytes
+// for its whole length.  The read holds a read lock on them, so it waits
+// for such a rewrite to end (up to the lock wait).  Only a descriptor open
+// for writing can take a write lock, so a process that may only read the
+// file can never hold a read up; whole-file locks (flock), which anyone
+// who may read the file can take, play no part in a read.
+FileRead ReadWhole(int fd, std::string& out) {
+  if (!LockBytes(fd, F_RDLCK, LockDeadline())) {
+    out.clear();
+    return FileRead::Failed;
+  }
+  return ReadOpenFile(fd, out);  // the lock goes when fd is closed
+}
+
 // Reads a settings file, opened without waiting (see
-// platform::OpenRegularFile).  A rewrite in place holds the file itself,
-// so the read waits for it (up to the lock wait) and sees a whole file.
+// platform::OpenRegularFile) and read as ReadWhole does.
 FileRead ReadFileText(const std::string& path, std::string& out) {
   out.clear();
   const int fd = platform::OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-  const FileRead result = LockBy(fd, LOCK_SH, LockDeadline()) ? ReadOpenFile(fd, out) : FileRead::Failed;
+  const FileRead result = ReadWhole(fd, out);
   ::close(fd);
   return result;
 }
@@ -245,47 +279,66 @@ std::string FileBehindLink(const std::string& path) {
 }
 
 // An exclusive hold on one settings file for a read-change-replace, across
-// processes: a lock on "." + name + ".lock" beside the file, made for the
-// write and removed while still held (a process that waited on the removed
-// file finds it gone and takes the new one).  The rename swaps the settings
-// file itself, so that file cannot carry the lock; but where the folder
-// refuses the lock file, the write can only be in place, which keeps the
-// file, and the file itself is locked (its descriptor, open for writing,
-// is the one the write then uses).
+// processes and users.  Every writer locks the settings file itself, the
+// file that its name stands for once the lock is had: a rename swaps that
+// file, and a writer that waited on the old one finds it no longer named
+// and locks the new one.  As the rename is the last step of a write, the
+// new file is whole by the time its name can be locked.  A lock needs only
+// a descriptor open for reading, so every user who may write the file
+// takes the same lock, whatever the modes of the files around it.  A
+// missing file has no lock of its own: it is created whole by a rename
+// that never replaces, and a writer that then finds it made meanwhile
+// locks it and starts over.
+//
+// Before that, a writer locks "." + name + ".lock" beside the file, made
+// for the write and removed while still held (a process that waited on
+// the removed file finds it gone and takes the new one); a lock file that
+// cannot be had as a regular file of its own (a link, a FIFO, a directory,
+// another user's file that cannot be opened, or a folder that refuses it)
+// is left alone without a wait, as the lock on the file itself is enough.
 class WriteLock {
 public:
-  WriteLock() = default;
+  WriteLock() : FDeadline(LockDeadline()) {}
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
   ~WriteLock() {
+    if (FFileFd >= 0) ::close(FFileFd);
     if (FLockFd >= 0) {
       ::unlink(FLockPath.c_str());
       ::close(FLockFd);
     }
-    if (FFileFd >= 0) ::close(FFileFd);
   }
 
-  // False when the lock cannot be had within the lock wait, or neither
-  // file can be opened.
+  // Locks the file that the name stands for now (first the lock file
+  // beside it): true with FileFd() set, or true with FileFd() -1 when
+  // there is no such file.  False when a lock cannot be had within the
+  // lock wait, or when the name stands for something that is no regular
+  // file that can be read.  Called again after the file turned up.
   bool Take(const std::string& file) {
-    const Clock::time_point deadline = LockDeadline();
-    const std::size_t slash = file.rfind('/');
-    FLockPath = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + ".lock";
-    FLockFd = LockNamed(FLockPath, O_RDONLY | O_CREAT | O_NOFOLLOW, deadline);
-    if (FLockFd >= 0) return true;
-    if (!FolderRefuses(errno)) return false;
-    FFileFd = LockNamed(file, O_RDWR, deadline);
-    return FFileFd >= 0;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      errno = EACCES;
+      return false;
+    }
+    if (FLockPath.empty()) {
+      const std::size_t slash = file.rfind('/');
+      FLockPath = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + ".lock";
+      FLockFd = LockNamed(FLockPath, O_RDONLY | O_CREAT | O_NOFOLLOW, FDeadline);
+      if (FLockFd < 0 && errno == EWOULDBLOCK) return false;
+    }
+    if (FFileFd >= 0) ::close(FFileFd);
+    FFileFd = LockNamed(file, O_RDONLY, FDeadline);
+    return FFileFd >= 0 || errno == ENOENT || errno == ENOTDIR;
   }
 
-  // The settings file itself when it is the one locked, else -1.
+  // The settings file, open for reading and locked; -1 when there is none.
   int FileFd() const { return FFileFd; }
 
 private:
   // Opens the file of that name and locks it, again while the name turns
   // out to stand for another file once the lock is had (its holder removed
-  // it meanwhile).  -1 with errno set when it cannot be opened, -1 with
-  // EWOULDBLOCK when it stays locked.
+  // or replaced it meanwhile).  -1 with errno set when it cannot be opened,
+  // -1 with EWOULDBLOCK when it stays locked.
   static int LockNamed(const std::string& path, int flags, Clock::time_point deadline) {
     for (;;) {
       const int fd = platform::OpenRegularFile(path, flags);
@@ -300,6 +353,7 @@ private:
     }
   }
 
+  Clock::time_point FDeadline;
   std::string FLockPath;
   int FLockFd = -1;
   int FFileFd = -1;
@@ -369,35 +423,50 @@ void CopyAttributes(const std::string& from, int toFd) {
   }
 }
 
-// Writes data to a new file next to path and renames it over path; where
-// the folder refuses the new file, an existing writable file is rewritten
-// in place instead (through inPlaceFd when the caller holds the file
-// itself, which then is the only way).  old is the file's text as read
-// under the caller's lock.
-bool ReplaceFile(const std::string& path, const std::string& data, const std::string& old, int inPlaceFd) {
-  const std::string target = FileBehindLink(path);
+// What became of a replacement.
+enum class Replaced {
+  Done,
+  Refused,        // the old file stays as it was
+  MadeMeanwhile,  // there was no file, but another writer made one meanwhile
+};
+
+// Gives the settings file target the text data.  An existing file (lockedFd,
+// locked by the caller, whose text as read then is old) is replaced by a new
+// file written beside it and renamed over it; where the folder refuses the
+// new file, the file is rewritten in place instead.  A missing file
+// (lockedFd -1) is made by a rename that never replaces one made meanwhile
+// (a dangling link in its place is replaced, as a missing file).
+Replaced ReplaceFile(const std::string& target, const std::string& data, const std::string& old, int lockedFd) {
+  if (lockedFd < 0) {
+    struct stat link {};
+    const bool dangling = ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    const FileReplacement result = ReplaceFileContents(
+        target, [&](int fd) { return WriteAll(fd, data); }, std::nullopt, dangling);
+    if (result == FileReplacement::Done) return Replaced::Done;
+    return result == FileReplacement::Failed && errno == EEXIST ? Replaced::MadeMeanwhile : Replaced::Refused;
+  }
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
   // A read-only file (no owner write bit, as the read-only attribute is
   // kept) refuses the write, for every user.
-  if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0))
-    return false;
-  if (inPlaceFd >= 0) return exists && WriteInPlace(inPlaceFd, data, old);
+  if (::fstat(lockedFd, &st) != 0 || (st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
+    return Replaced::Refused;
   const auto fill = [&](int fd) {
     if (!WriteAll(fd, data)) return false;
-    if (exists) CopyAttributes(target, fd);
+    CopyAttributes(target, fd);
     return true;
   };
-  const std::optional<unsigned> mode = exists ? std::optional<unsigned>(st.st_mode & 07777) : std::nullopt;
-  const FileReplacement result = ReplaceFileContents(target, fill, mode);
-  if (result != FileReplacement::NoNewFile || !exists || !FolderRefuses(errno))
-    return result == FileReplacement::Done;
-  // Readers wait for the rewrite; the write lock is held already.
+  const FileReplacement result = ReplaceFileContents(target, fill, st.st_mode & 07777);
+  if (result != FileReplacement::NoNewFile || !FolderRefuses(errno))
+    return result == FileReplacement::Done ? Replaced::Done : Replaced::Refused;
+  // In place, through a descriptor for writing on the very file locked,
+  // with the write lock on its bytes that readers wait for.
   const int file = platform::OpenRegularFile(target, O_WRONLY);
-  if (file < 0) return false;
-  const bool ok = LockBy(file, LOCK_EX, LockDeadline()) && WriteInPlace(file, data, old);
+  if (file < 0) return Replaced::Refused;
+  struct stat named {};
+  const bool ok = ::fstat(file, &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino &&
+                  LockBytes(file, F_WRLCK, LockDeadline()) && WriteInPlace(file, data, old);
   ::close(file);
-  return ok;
+  return ok ? Replaced::Done : Replaced::Refused;
 }
 
 std::string Join(const IniText& t) {
@@ -446,34 +515,27 @@ std::vector<AnsiString> ProfileKeys(const std::string& hostPath, const AnsiStrin
   return r;
 }
 
-bool ProfileWrite(const std::string& hostPath, const AnsiString& section, const AnsiString* key,
-                  const AnsiString* value) {
-  WriteLock lock;
-  if (!lock.Take(FileBehindLink(hostPath))) return false;
-  // Only a missing file or a regular one that could be read is written:
-  // a FIFO, a device or an oversized file stays as it is.
-  std::string data;
-  const FileRead found = lock.FileFd() >= 0 ? ReadOpenFile(lock.FileFd(), data) : ReadFileText(hostPath, data);
-  if (found != FileRead::Text && found != FileRead::Missing) return false;
-  const auto replace = [&](const IniText& changed) {
-    return ReplaceFile(hostPath, Join(changed), data, lock.FileFd());
-  };
-  IniText t = ParseText(data);
+namespace {
+
+// Applies a write (key != nullptr, value != nullptr), the deletion of a key
+// (value == nullptr) or of a section (key == nullptr) to the text; false
+// when the text stays as it is.
+bool Change(IniText& t, const AnsiString& section, const AnsiString* key, const AnsiString* value) {
   const std::string sec = TrimBlanks(OneLine(section));
   const std::size_t h = FindSection(t, sec);
   if (key == nullptr) {  // erase the section
-    if (h == std::string::npos) return true;
+    if (h == std::string::npos) return false;
     t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(h),
                   t.lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(t, h)));
-    return replace(t);
+    return true;
   }
   const std::string k = TrimBlanks(OneLine(*key));
   if (value == nullptr) {  // delete the key
-    if (h == std::string::npos) return true;
+    if (h == std::string::npos) return false;
     const std::size_t i = FindKey(t, h, k);
-    if (i == std::string::npos) return true;
+    if (i == std::string::npos) return false;
     t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(i));
-    return replace(t);
+    return true;
   }
   const std::string line = k + "=" + OneLine(*value);
   if (h == std::string::npos) {
@@ -493,7 +555,31 @@ bool ProfileWrite(const std::string& hostPath, const AnsiString& section, const 
       t.lines.insert(t.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(line));
     }
   }
-  return replace(t);
+  return true;
+}
+
+}  // namespace
+
+bool ProfileWrite(const std::string& hostPath, const AnsiString& section, const AnsiString* key,
+                  const AnsiString* value) {
+  const std::string target = FileBehindLink(hostPath);
+  WriteLock lock;
+  // Again only when another writer made the missing file meanwhile.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!lock.Take(target)) return false;
+    // Only a missing file or a regular one that could be read is written:
+    // a FIFO, a device or an oversized file stays as it is.
+    std::string data;
+    if (lock.FileFd() >= 0 && ReadOpenFile(lock.FileFd(), data) != FileRead::Text) return false;
+    IniText t = ParseText(data);
+    if (!Change(t, section, key, value)) return true;
+    switch (ReplaceFile(target, Join(t), data, lock.FileFd())) {
+      case Replaced::Done: return true;
+      case Replaced::Refused: return false;
+      case Replaced::MadeMeanwhile: break;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -16,7 +16,10 @@
 // only then is the file cut to its new length, so a full disk or a size
 // limit leaves the old file whole as well.  Each write (read, change,
 // replace) holds a lock across processes for its whole length: see
-// platform::ProfileWrite.  A refused write raises EIniFileException
+// platform::ProfileWrite.  A read holds a read lock on the file's bytes
+// (fcntl), which only the write lock of a rewrite in place keeps waiting;
+// whole-file locks (flock), which any process that may read the file can
+// take, never hold up a read.  A refused write raises EIniFileException
 // "In %s kann nicht geschrieben werden".  A file that does not exist reads as
 // empty; so does anything that is no regular file (a FIFO, a device) and a
 // file larger than platform::MaxSettingsFileSize, and such a file is never
@@ -88,7 +91,8 @@ namespace platform {
 inline constexpr std::size_t MaxSettingsFileSize = 64 * 1024 * 1024;
 
 // How long a write waits for the lock of its settings file (and a read for
-// an in-place rewrite to end) before it gives up.
+// a rewrite in place to end) before it gives up.  A read waits for nothing
+// else: no lock that a process which may only read the file can take.
 inline constexpr std::chrono::milliseconds SettingsLockWait{10000};
 // Tests: another wait than SettingsLockWait (a zero or negative one puts
 // SettingsLockWait back).
@@ -109,12 +113,15 @@ std::vector<AnsiString> ProfileKeys(const std::string& hostPath, const AnsiStrin
 // written; the old file then stays as it was.
 //
 // Reading, changing and replacing the file happen under an exclusive lock
-// (flock) on the file "." + name + ".lock" beside it (beside the file a
-// symbolic link names), made for the write and removed behind it; another
-// process's write of the same file waits for it.  Where the folder refuses
-// that file, the write can only be in place, which keeps the file itself:
-// the settings file itself is locked then.  A lock that cannot be had
-// within SettingsLockWait refuses the write.
+// (flock) on the settings file itself (the file a symbolic link names),
+// taken again on the new file when the name turned out to stand for
+// another one once the lock was had; every writer of every user takes it,
+// as a descriptor for reading is enough.  Before that, a lock on the file
+// "." + name + ".lock" beside it, made for the write and removed behind
+// it, where it can be had as a regular file of its own (anything else in
+// its place is left alone, without a wait).  A missing file is created
+// whole and never over one that another writer made meanwhile.  A lock
+// that cannot be had within SettingsLockWait refuses the write.
 bool ProfileWrite(const std::string& hostPath, const AnsiString& section, const AnsiString* key,
                   const AnsiString* value);
 

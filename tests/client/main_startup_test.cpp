@@ -13,6 +13,7 @@
 
 #include "tests/client/main_fixture.h"
 #include "tests/support/debug_receiver.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/required_tools.h"
 
 namespace zeltest {
@@ -344,6 +345,29 @@ TEST_F(E2eStartup, ProgramStartsOnTheOffscreenPlatformAndRunsItsLoop) {
   EXPECT_TRUE(Service->Requests().empty());
 }
 
+// The start of a shell script: an X display of its own (Xvfb picks a free
+// number and tells it) in DISPLAY, the server's process id in X.
+constexpr const char* OwnXDisplay =
+    "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
+    "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
+    "export DISPLAY=:$(cat display.txt); ";
+
+// The environment of the program on an X display, its files in the test's
+// folders.
+std::vector<std::string> XcbEnvironment(const zeltest::TempDir& Root) {
+  return {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
+          "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="};
+}
+
+// Shell lines that wait (up to Tries times 50 ms, while the program $P
+// runs) until the window of that caption is mapped, then run OnShown; the
+// window's description is left in win.txt.
+std::string WaitForWindow(const std::string& Caption, int Tries, const std::string& OnShown) {
+  return "for i in $(seq 1 " + std::to_string(Tries) + "); do if xwininfo -name '" + Caption +
+         "' > win.txt 2>/dev/null && grep -q IsViewable win.txt; then " + OnShown +
+         "break; fi; kill -0 $P 2>/dev/null || break; sleep 0.05; done; ";
+}
+
 // Under a virtual X display the program opens a real window of its width
 // with its caption (the X tools must be there, see ZEL_NEED_TOOLS).
 TEST_F(E2eStartup, ProgramOpensARealWindowUnderXvfb) {
@@ -356,18 +380,13 @@ TEST_F(E2eStartup, ProgramOpensARealWindowUnderXvfb) {
   // One shell: a display of its own (Xvfb picks a free number and tells it),
   // the program on it, waiting until its window is mapped, then the report.
   const std::string Script =
-      "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
-      "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
-      "export DISPLAY=:$(cat display.txt); "
-      "\"" + Program + "\" & P=$!; "
-      "for i in $(seq 1 2400); do "
-      "if xwininfo -name '" + Caption + "' > win.txt 2>/dev/null && grep -q IsViewable win.txt; then break; fi; "
-      "kill -0 $P 2>/dev/null || break; sleep 0.05; done; "
+      std::string(OwnXDisplay) +
+      "\"" + Program + "\" & P=$!; " +
+      WaitForWindow(Caption, 2400, "") +
       "xprop -name '" + Caption + "' _MOTIF_WM_HINTS >> win.txt 2>&1; "
       "kill $P; wait $P 2>/dev/null; kill $X; wait $X 2>/dev/null; cat win.txt";
   const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
-                          {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
-                           "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="},
+                          XcbEnvironment(Root),
                           Root.file("cwd"), Root.file("xvfb.log"));
   ASSERT_GT(Pid, 0);
   int Status = 0;
@@ -391,6 +410,68 @@ TEST_F(E2eStartup, ProgramOpensARealWindowUnderXvfb) {
   EXPECT_EQ(Functions & 0x18u, 0u) << "minimise 8, maximise 16";
   EXPECT_NE(Functions & 0x20u, 0u) << "close";
   EXPECT_EQ(Decorations & 0x60u, 0u) << "minimise 32, maximise 64";
+}
+
+// Any process that may read a settings file may lock it.  While another
+// process holds the program's settings file and KUVO.INI locked, the real
+// program opens its window well within one lock wait (10 s, the most that
+// a read could ever be held up) and reads what the files hold: once the
+// locks are let go, closing the window writes back user and placement as
+// they stood.
+TEST_F(E2eStartup, LockedSettingsFilesNeitherDelayTheWindowNorLoseTheSettings) {
+  ZEL_NEED_TOOLS("Xvfb", "xwininfo");
+  const std::string Program = AppFile("prog/zel_web_pricat");
+  std::filesystem::create_directories(AppFile("prog"));
+  std::filesystem::copy_file(ZEL_PROGRAM_PATH, Program);
+  const std::string Ini = AppFile("prog/zel_web_pricat.ini");
+  const std::string Kuvo = AppFile("prog/KUVO.INI");
+  WriteFile(Ini, "[CFG]\r\nUSER=demo\r\nPASS=x\r\nTop=120\r\nLeft=130\r\nHeight=700\r\nhtp_adr=" +
+                     Service->ServiceUrl() + "\r\n");
+  WriteFile(Kuvo, "[CFG]\r\nDIAGNOSE=0\r\nFAR_0=5\r\n");
+  zeltest::HeldLock IniLock(Ini), KuvoLock(Kuvo);
+  ASSERT_TRUE(IniLock.Held());
+  ASSERT_TRUE(KuvoLock.Held());
+  const std::string Caption = std::string("ZEL-Pricat-Viewer: Version: ") + ZEL_VERSION_TEXT;
+  // One shell: a display of its own, the program on it; once the window is
+  // mapped (or a minute has gone by) shown.txt tells after how many
+  // milliseconds; on close.now the window is asked to close (again each
+  // second, as the window may still be made anew just after it was first
+  // mapped), and the shell reports how the program ended.
+  const std::string Script =
+      std::string(OwnXDisplay) +
+      "S=$(date +%s%N); \"" + Program + "\" & P=$!; "
+      "R=none; " + WaitForWindow(Caption, 1200, "R=$(( ($(date +%s%N) - S) / 1000000 )); ") +
+      "echo $R > shown.tmp; mv shown.tmp shown.txt; "
+      "for i in $(seq 1 2400); do [ -e close.now ] && break; sleep 0.05; done; "
+      "C=none; for i in $(seq 1 60); do "
+      "\"" ZEL_CLOSE_WINDOW_PATH "\" '" + Caption + "' && C=sent; "
+      "for j in $(seq 1 20); do kill -0 $P 2>/dev/null || break 2; sleep 0.05; done; done; echo close=$C; "
+      "kill -0 $P 2>/dev/null && { echo still running; kill $P; }; "
+      "wait $P; echo exit=$?; kill $X; wait $X 2>/dev/null";
+  const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
+                          XcbEnvironment(Root),
+                          Root.file("cwd"), Root.file("xvfb.log"));
+  ASSERT_GT(Pid, 0);
+  const std::string Shown = Root.file("cwd/shown.txt");
+  for (int i = 0; i < 3000 && !std::filesystem::exists(Shown); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string After = ReadFile(Shown);
+  IniLock.Release();
+  KuvoLock.Release();
+  WriteFile(Root.file("cwd/close.now"), "");
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  const std::string Log = ReadFile(Root.file("xvfb.log")) + ReadFile(Root.file("cwd/xvfb.err"));
+  ASSERT_FALSE(After.empty()) << Log;
+  ASSERT_NE(After, "none\n") << "no window within a minute\n" << Log;
+  EXPECT_LT(std::stoi(After), 9000) << "the window came after " << After << " ms\n" << Log;
+  EXPECT_NE(Log.find("close=sent"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("exit=0"), std::string::npos) << Log;
+  const std::string Text = ReadFile(Ini);
+  for (const char* Line : {"\nUSER=demo\r", "\nTop=120\r", "\nLeft=130\r", "\nHeight=700\r"})
+    EXPECT_NE(Text.find(Line), std::string::npos) << Line << " lost:\n" << Text;
+  EXPECT_EQ(Text.find("PASS"), std::string::npos) << Text;
+  EXPECT_EQ(ReadFile(Kuvo), "[CFG]\r\nDIAGNOSE=0\r\nFAR_0=5\r\n");
 }
 
 // A start that fails (KUVO.INI in the program's folder cannot take the

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/support/child_process.h"
+#include "tests/support/required_tools.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/user_workstation.h"
 
@@ -288,6 +291,69 @@ TEST_F(WuRegTest, AStoreOfSeveralMiBReadsAndWritesLikeASmallOne) {
   const std::string last = "Left=\"1\"\r\n";
   const std::string expected = text.substr(0, text.size() - last.size()) + "Left=\"250\"\r\nTop=\"40\"\r\n";
   EXPECT_EQ(File(), expected);
+}
+
+// Two ordinary users of one workstation share the store, the file
+// writable by all: in a folder writable by all, each user's new files
+// private to them (umask 077), so that what one user makes beside the file
+// the other cannot open; and in a folder that only the first user may
+// write, so that only that user can make files beside it.  Two programs of
+// each user writing at once lose no entry: all four take the same lock.
+// The test must run as root to become the two users.
+TEST_F(WuRegTest, UsersSharingTheStoreWritingAtOnceLoseNoEntry) {
+  if (::geteuid() != 0) {
+    if (zeltest::ToolsRequired()) GTEST_FAIL() << "the test must run as root to become two ordinary users";
+    GTEST_SKIP() << "the test must run as root to become two ordinary users";
+  }
+  const uid_t Users[] = {zeltest::UnprivilegedId, zeltest::UnprivilegedId - 1};
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    mode_t umask;
+  };
+  const Case cases[] = {
+      {"private files", 0777, 0, 077},
+      {"folder of the first user", 0755, Users[0], 022},
+  };
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(drive.file("kuvo"));
+    std::filesystem::create_directories(drive.file("kuvo"));
+    wuReg_finalization();
+    { TwuReg made(HKEY_CURRENT_USER); }  // the file with its "CREATED" section
+    wuReg_finalization();
+    ASSERT_EQ(::chmod(drive.file("kuvo/kreg.cfg").c_str(), 0666), 0) << c.name;
+    ASSERT_EQ(::chown(drive.file("kuvo").c_str(), c.folderOwner, c.folderOwner), 0) << c.name;
+    ASSERT_EQ(::chmod(drive.file("kuvo").c_str(), c.folderMode), 0) << c.name;
+    constexpr int Programs = 4, Entries = 100;
+    const auto results = zeltest::RunInChildren(
+        Programs,
+        [&](int p) {
+          const uid_t user = Users[p % 2];
+          if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) return 2;
+          ::umask(c.umask);
+          ::setenv("USERNAME", ("user" + std::to_string(p)).c_str(), 1);
+          try {
+            TwuReg reg(HKEY_CURRENT_USER);
+            for (int e = 0; e < Entries; ++e) reg.WriteInteger("frmArtikel", "e" + std::to_string(e), p * 1000 + e);
+          } catch (const EIniFileException&) {
+            return 1;
+          }
+          return 0;
+        },
+        std::chrono::seconds(120));
+    ASSERT_EQ(zeltest::EndedWithZero(results), Programs)
+        << c.name << ": a program hung, could not become its user or was refused";
+    int found = 0;
+    for (int p = 0; p < Programs; ++p)
+      for (int e = 0; e < Entries; ++e)
+        found += TIniFile("c:\\kuvo\\kreg.cfg")
+                         .ReadString("USERS\\user" + std::to_string(p) + "\\frmArtikel", "e" + std::to_string(e), "") ==
+                     std::to_string(p * 1000 + e);
+    EXPECT_EQ(found, Programs * Entries) << c.name;
+    EXPECT_EQ(File().find("[CREATED]"), 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/string_items.h"
 #include "tests/support/tempdir.h"
 
@@ -521,53 +522,26 @@ TEST_F(IniTest, WritersAtOnceLoseNoEntry) {
   EXPECT_EQ(EntriesIn(FDir.path()), 1);  // neither lock nor temporary file left
 }
 
-// Another process holds a lock on a file (flock) until it is let go.
-class HeldLock {
-public:
-  explicit HeldLock(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(FRelease) != 0) return;
-    std::fflush(nullptr);
-    FPid = ::fork();
-    if (FPid == 0) {
-      ::close(ready[0]);
-      ::close(FRelease[1]);
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-      char c;
-      while (::read(FRelease[0], &c, 1) < 0 && errno == EINTR) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(FRelease[0]);
-    char ok = '0';
-    FHeld = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-    ::close(ready[0]);
-  }
-  ~HeldLock() { Release(); }
-  bool Held() const { return FHeld; }
-  void Release() {
-    if (FPid <= 0) return;
-    ::close(FRelease[1]);
-    int status = 0;
-    while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
-    }
-    FPid = -1;
-  }
-
-private:
-  pid_t FPid = -1;
-  int FRelease[2] = {-1, -1};
-  bool FHeld = false;
-};
+// Whoever may read a settings file may lock it.  While another process
+// holds it locked, reads answer what the file holds; the whole lock wait is
+// in force, and a read that waited for the lock and gave up would answer
+// the default.
+TEST_F(IniTest, ReadsAnswerTheFileWhileAnotherProcessHoldsIt) {
+  const std::string path = Write("[a]\r\nk=1\r\n[b]\r\nm=2\r\n");
+  zeltest::HeldLock lock(path);
+  ASSERT_TRUE(lock.Held());
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("a", "k", "def"), "1");
+  EXPECT_EQ(ini.ReadInteger("b", "m", 0), 2);
+  TStringList keys;
+  ini.ReadSection("b", &keys);
+  EXPECT_EQ(Items(keys), (V{"m"}));
+}
 
 // While another process holds the lock, a write waits only up to the lock
 // wait and is then refused (it never hangs); reads go on; once the lock is
-// let go the write succeeds.  The lock is the lock file beside the
-// settings file, or, where the folder refuses that file, the settings file
-// itself (rewritten in place).
+// let go the write succeeds.  Every writer locks the settings file itself,
+// and before it the lock file beside it.
 TEST_F(IniTest, AHeldLockRefusesTheWriteWithinTheWait) {
   struct Case {
     const char* name;
@@ -576,6 +550,7 @@ TEST_F(IniTest, AHeldLockRefusesTheWriteWithinTheWait) {
   };
   const Case cases[] = {
       {"lock file", false, ".test.ini.lock"},
+      {"settings file", false, "test.ini"},
       {"read-only folder", true, "test.ini"},
   };
   ::chmod(FDir.path().c_str(), 0755);
@@ -593,7 +568,7 @@ TEST_F(IniTest, AHeldLockRefusesTheWriteWithinTheWait) {
       return zeltest::RunInChild([&] { return WriteValue(path, value); }, std::chrono::seconds(60),
                                         c.readOnlyFolder);
     };
-    HeldLock lock(folder + "/" + c.locked);
+    zeltest::HeldLock lock(folder + "/" + c.locked);
     ASSERT_TRUE(lock.Held()) << c.name;
     const auto refused = write("2");
     if (refused.ExitCode == zeltest::ChildCannotDropRoot) {
