@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -104,7 +106,8 @@ using Clock = std::chrono::steady_clock;
 std::atomic<std::int64_t> gLockWaitMs{SettingsLockWait.count()};
 std::atomic<bool> gNoRoomReservation{false};
 
-Clock::time_point LockDeadline() { return Clock::now() + std::chrono::milliseconds(gLockWaitMs.load()); }
+std::chrono::milliseconds LockWait() { return std::chrono::milliseconds(gLockWaitMs.load()); }
+Clock::time_point LockDeadline() { return Clock::now() + LockWait(); }
 
 // Takes a lock (flock: LOCK_SH or LOCK_EX) on fd, trying again until the
 // deadline.  A file system without such locks lets the caller go on
@@ -176,20 +179,43 @@ bool LockBytes(int fd, short type, Clock::time_point deadline) {
   }
 }
 
+// Files on which a read found a lock on its bytes held longer than
+// SettingsReadLockWait: a rewrite in place takes milliseconds, so such a
+// lock is another process's, and later reads of the file do not wait for it
+// again.  Kept by device and inode, for the life of the process.
+std::mutex gHeldFilesMutex;
+std::set<std::pair<dev_t, ino_t>> gHeldFiles;
+
 // Reads an open settings file whole.  Writes replace the file by rename, so
 // an open file does not change, except under a rewrite in place (where the
 // folder refuses new files), which holds a write lock on the file's bytes
 // for its whole length.  The read holds a read lock on them, so it waits
-// for such a rewrite to end (up to the lock wait).  Only a descriptor open
-// for writing can take a write lock, so a process that may only read the
-// file can never hold a read up; whole-file locks (flock), which anyone
-// who may read the file can take, play no part in a read.
+// for such a rewrite to end, up to SettingsReadLockWait.  Whole-file locks
+// (flock), which anyone who may read the file can take, play no part in a
+// read.  A lock on the bytes held longer than that is no rewrite of ours
+// but another process's (only one that may write the file can take it): the
+// file is read as it stands, rather than answering defaults for keys it
+// holds, and later reads of the same file do not wait for that lock again.
 FileRead ReadWhole(int fd, std::string& out) {
-  if (!LockBytes(fd, F_RDLCK, LockDeadline())) {
-    out.clear();
-    return FileRead::Failed;
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+  bool heldBefore = false;
+  if (known) {
+    const std::lock_guard<std::mutex> guard(gHeldFilesMutex);
+    heldBefore = gHeldFiles.count(id) != 0;
   }
-  return ReadOpenFile(fd, out);  // the lock goes when fd is closed
+  const Clock::time_point deadline =
+      heldBefore ? Clock::now() : Clock::now() + std::min<Clock::duration>(SettingsReadLockWait, LockWait());
+  const bool locked = LockBytes(fd, F_RDLCK, deadline);
+  if (known) {
+    const std::lock_guard<std::mutex> guard(gHeldFilesMutex);
+    if (locked)
+      gHeldFiles.erase(id);
+    else
+      gHeldFiles.insert(id);
+  }
+  return ReadOpenFile(fd, out);  // a lock goes when fd is closed
 }
 
 // Reads a settings file, opened without waiting (see

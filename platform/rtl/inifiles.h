@@ -90,10 +90,14 @@ namespace platform {
 // shared by many users and workstations may grow to a few MiB).
 inline constexpr std::size_t MaxSettingsFileSize = 64 * 1024 * 1024;
 
-// How long a write waits for the lock of its settings file (and a read for
-// a rewrite in place to end) before it gives up.  A read waits for nothing
-// else: no lock that a process which may only read the file can take.
+// How long a write waits for the lock of its settings file before it gives
+// up.
 inline constexpr std::chrono::milliseconds SettingsLockWait{10000};
+// How long a read waits for a rewrite in place to end (the lock on the
+// file's bytes) before it reads the file as it stands; no read waits for
+// any other lock.  A file whose bytes stayed locked that long is read
+// without waiting from then on.
+inline constexpr std::chrono::milliseconds SettingsReadLockWait{250};
 // Tests: another wait than SettingsLockWait (a zero or negative one puts
 // SettingsLockWait back).
 void SetSettingsLockWaitForTesting(std::chrono::milliseconds wait);

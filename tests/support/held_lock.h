@@ -1,5 +1,7 @@
-// A lock on a file (flock, exclusive) that another process holds until it
-// is let go, as any process that may read the file can take one.
+// A lock on a file that another process holds until it is let go: by
+// default a whole-file lock (flock, exclusive), as any process that may
+// read the file can take one; or a write lock on all its bytes (fcntl), as
+// a process that may write the file can take one.
 #pragma once
 
 #include <fcntl.h>
@@ -17,7 +19,8 @@ namespace zeltest {
 // Release or the end of the object.
 class HeldLock {
 public:
-  explicit HeldLock(const std::string& path) {
+  enum class Kind { WholeFile, Bytes };
+  explicit HeldLock(const std::string& path, Kind kind = Kind::WholeFile) {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(FRelease, O_CLOEXEC) != 0) return;
     std::fflush(nullptr);
@@ -25,8 +28,13 @@ public:
     if (FPid == 0) {
       ::close(ready[0]);
       ::close(FRelease[1]);
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      const bool bytes = kind == Kind::Bytes;
+      const int fd = ::open(path.c_str(), (bytes ? O_RDWR : O_RDONLY) | O_CREAT | O_CLOEXEC, 0644);
+      struct flock range {};
+      range.l_type = F_WRLCK;
+      range.l_whence = SEEK_SET;
+      const bool locked = fd >= 0 && (bytes ? ::fcntl(fd, F_OFD_SETLK, &range) == 0 : ::flock(fd, LOCK_EX) == 0);
+      const char ok = locked ? '1' : '0';
       if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
       char c;
       while (::read(FRelease[0], &c, 1) < 0 && errno == EINTR) {

@@ -528,14 +528,25 @@ TEST_F(IniTest, WritersAtOnceLoseNoEntry) {
 // the default.
 TEST_F(IniTest, ReadsAnswerTheFileWhileAnotherProcessHoldsIt) {
   const std::string path = Write("[a]\r\nk=1\r\n[b]\r\nm=2\r\n");
-  zeltest::HeldLock lock(path);
-  ASSERT_TRUE(lock.Held());
-  TIniFile ini(path);
-  EXPECT_EQ(ini.ReadString("a", "k", "def"), "1");
-  EXPECT_EQ(ini.ReadInteger("b", "m", 0), 2);
-  TStringList keys;
-  ini.ReadSection("b", &keys);
-  EXPECT_EQ(Items(keys), (V{"m"}));
+  // A whole-file lock costs a read nothing; a lock on the bytes held by
+  // another process (one that may write the file) costs the first read of
+  // the file a short wait, and no later read one: many reads together stay
+  // far below a single wait of a write.
+  for (const auto kind : {zeltest::HeldLock::Kind::WholeFile, zeltest::HeldLock::Kind::Bytes}) {
+    SCOPED_TRACE(kind == zeltest::HeldLock::Kind::Bytes ? "bytes" : "whole file");
+    zeltest::HeldLock lock(path, kind);
+    ASSERT_TRUE(lock.Held());
+    TIniFile ini(path);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(ini.ReadString("a", "k", "def"), "1");
+      EXPECT_EQ(ini.ReadInteger("b", "m", 0), 2);
+    }
+    TStringList keys;
+    ini.ReadSection("b", &keys);
+    EXPECT_EQ(Items(keys), (V{"m"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::SettingsLockWait / 3);
+  }
 }
 
 // While another process holds the lock, a write waits only up to the lock
