@@ -4,7 +4,7 @@
 // their connection; the peak memory of one large GetPic call; and the reply
 // reader alone on large replies of several shapes (a 100 MB text with and
 // without a byte-order mark, many long fields, a Content-Length that lies,
-// a reply without one).
+// a reply without one, attribute names all different).
 //
 // The fake service runs in a child process forked before anything else
 // starts, so that its own buffers neither take CPU from this process's
@@ -276,6 +276,7 @@ struct TReadFigures {
   double PeakBytes = 0;
   double ResultBytes = 0;    // bytes of the texts and byte arrays read
   double ReservedBytes = 0;  // bytes the result's strings hold room for
+  bool Refused = false;      // the reader refused the reply
 };
 
 // Reads Reply as the client does, in the pieces libcurl hands over (16 KiB),
@@ -284,7 +285,7 @@ TReadFigures ReadReply(const std::string& Reply, std::int64_t Announced) {
   TReadFigures f;
   double before = StartPeak();
   auto t0 = std::chrono::steady_clock::now();
-  {
+  try {
     platform::soap::TReplyReader reader;
     reader.SetExpectedSize(Announced);
     constexpr std::size_t Piece = 16 * 1024;
@@ -297,6 +298,10 @@ TReadFigures ReadReply(const std::string& Reply, std::int64_t Announced) {
       f.ResultBytes += static_cast<double>(field.Text.size() * 2 + field.Bytes.size());
       f.ReservedBytes += static_cast<double>(field.Text.capacity() * 2 + field.Bytes.capacity());
     }
+  } catch (const ESOAPDomConvertError&) {
+    f.Us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    f.PeakBytes = PeakSince(before);
+    f.Refused = true;
   }
   return f;
 }
@@ -374,6 +379,39 @@ void BM_ReplyShapes_Memory(benchmark::State& state) {
   state.counters["x_reply"] = (f.PeakBytes - f.ResultBytes) / static_cast<double>(reply.size());
 }
 BENCHMARK(BM_ReplyShapes_Memory)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Replies of attribute names all different, each start tag well under the
+// start tag bound: 0 = 250 MiB of tags with 1000 short names each (20
+// million names), refused once the reply's attributes pass MaxAttributes;
+// 1 = 250 MiB of tags with long names (2.6 KB), 99,000 in all, under both
+// bounds and so read whole: the most the parser's table of names can cost.
+void BM_ManyAttributeNames_Memory(benchmark::State& state) {
+  constexpr std::size_t Bytes = 250u << 20;
+  const bool longNames = state.range(0) == 1;
+  const std::size_t nameLength = longNames ? Bytes / 99000 : 0;
+  std::string fields = "<Status>0</Status>";
+  fields.reserve(Bytes + 1024);
+  char number[32];
+  for (long name = 0; fields.size() < Bytes;) {
+    fields += "<Extra";
+    for (std::size_t tag = 0; tag + nameLength + 16 < (longNames ? 1000u * 1000 : 12000u) && fields.size() < Bytes;) {
+      const int n = std::snprintf(number, sizeof number, " a%08ld", name++);
+      fields.append(number, static_cast<std::size_t>(n)).append(nameLength, 'n').append("=\"\"");
+      tag += static_cast<std::size_t>(n) + nameLength + 3;
+    }
+    fields += "/>";
+  }
+  const std::string reply = TextDataReply(fields, false);
+  TReadFigures f;
+  for (auto _ : state) f = ReadReply(reply, static_cast<std::int64_t>(reply.size()));
+  constexpr double MiB = 1024.0 * 1024.0;
+  state.counters["read_ms"] = f.Us / 1000;
+  state.counters["reply_MiB"] = static_cast<double>(reply.size()) / MiB;
+  state.counters["peak_MiB"] = f.PeakBytes / MiB;
+  state.counters["x_reply"] = f.PeakBytes / static_cast<double>(reply.size());
+  state.counters["refused"] = f.Refused ? 1 : 0;
+}
+BENCHMARK(BM_ManyAttributeNames_Memory)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

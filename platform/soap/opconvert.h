@@ -2,9 +2,10 @@
 // service descriptions.  Document style with wrapped parameters only.
 //
 // Every reader refuses a DTD (and so every entity declaration), elements
-// nested deeper than MaxReplyDepth and start tags longer than
-// MaxStartTagSize, and raises ESOAPDomConvertError for XML it cannot read; a
-// SOAP fault raises ERemotableException with the fault's text.
+// nested deeper than MaxReplyDepth, start tags longer than MaxStartTagSize
+// and documents with more than MaxAttributes attributes, and raises
+// ESOAPDomConvertError for XML it cannot read; a SOAP fault raises
+// ERemotableException with the fault's text.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,12 @@ inline constexpr int MaxReplyDepth = 256;
 // ">", attributes and their values included); a longer one is refused
 // while it comes, long before the parser could have all of it.
 inline constexpr int MaxStartTagSize = 1024 * 1024;
+
+// No real reply or service description carries this many attributes
+// (namespace declarations included) in all its elements together; the
+// parser keeps every attribute name it has met until the document ends, so
+// a document with more is refused at the start tag that passes the bound.
+inline constexpr int MaxAttributes = 100 * 1000;
 
 // Characters of a fault's texts that are kept; a longer text is cut there
 // and ends with an ellipsis.

@@ -124,7 +124,8 @@ AnsiString XmlErrorText(XML_Error Code);
 
 // One document through expat, namespace-aware: DTDs (and with them every
 // entity declaration) are refused, elements nest at most MaxReplyDepth
-// deep, a start tag is at most MaxStartTagSize bytes long.  Derived readers
+// deep, a start tag is at most MaxStartTagSize bytes long, and the document
+// carries at most MaxAttributes attributes.  Derived readers
 // take the elements and texts; an exception they raise stops expat and
 // comes out of Feed or Finish.
 class TXmlReader {
@@ -134,6 +135,7 @@ public:
     XML_SetUserData(FParser, this);
     XML_SetElementHandler(FParser, &OnStart, &OnEnd);
     XML_SetCharacterDataHandler(FParser, &OnText);
+    XML_SetStartNamespaceDeclHandler(FParser, &OnNamespace);
     XML_SetStartDoctypeDeclHandler(FParser, &OnDoctype);
     XML_SetEntityDeclHandler(FParser, &OnEntity);
     XML_SetUnknownEncodingHandler(FParser, &UnknownEncoding, nullptr);
@@ -266,6 +268,15 @@ private:
     return {};
   }
 
+  // expat keeps the name of every attribute it has met, namespace
+  // declarations included, until the document ends: the document is
+  // refused as soon as its attributes pass MaxAttributes, by which time
+  // expat holds those and at most one start tag's more.
+  void CountAttributes(int Count) {
+    FAttributes += Count;
+    if (FAttributes > MaxAttributes) throw ESOAPDomConvertError(Format(msg::TooManyAttributes, {MaxAttributes}));
+  }
+
   // Runs a handler; its exception stops expat and is raised again by Parse.
   template <class F>
   static void Guard(void* Self, F&& Handler) {
@@ -283,6 +294,9 @@ private:
       // A tag that came whole within one slice is measured here.
       if (XML_GetCurrentByteCount(r.FParser) > MaxStartTagSize)
         throw ESOAPDomConvertError(Format(msg::StartTagTooLong, {MaxStartTagSize}));
+      // expat counts an attribute and its value as two, and reports the
+      // tag's namespace declarations to OnNamespace instead.
+      r.CountAttributes(XML_GetSpecifiedAttributeCount(r.FParser) / 2);
       if (++r.FDepth > MaxReplyDepth) throw ESOAPDomConvertError(Format(msg::TooDeep, {MaxReplyDepth}));
       r.StartElement(SplitName(Name), Attributes);
     });
@@ -292,6 +306,9 @@ private:
       r.EndElement();
       --r.FDepth;
     });
+  }
+  static void XMLCALL OnNamespace(void* Self, const XML_Char*, const XML_Char*) {
+    Guard(Self, [](TXmlReader& r) { r.CountAttributes(1); });
   }
   static void XMLCALL OnText(void* Self, const XML_Char* Text, int Length) {
     Guard(Self, [&](TXmlReader& r) { r.Text(Text, static_cast<std::size_t>(Length)); });
@@ -307,6 +324,7 @@ private:
   XML_Parser FParser;
   std::exception_ptr FError;
   int FDepth = 0;
+  int FAttributes = 0;          // attributes and namespace declarations so far
   std::string FHeld;            // bytes held back from expat
   std::size_t FUnfinished = 0;  // bytes of a token expat could not finish yet
   std::int64_t FPassed = 0;     // bytes given to expat

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/rtl/codepage.h"
@@ -533,6 +534,64 @@ TEST(ReplyReader, StartTagThatDoesNotEndIsRefusedWhileItComes) {
       EXPECT_LE(fed, 3u * MaxStartTagSize);
     }
   }
+}
+
+// ------------------------------------------------------------ attributes
+
+// Count attributes, numbered from First on so that their names are all
+// different, PerElement of them on each of elements Extra one after the
+// other; every tenth is a namespace declaration.
+std::string AttributesOnElements(int Count, int PerElement, int First = 0) {
+  std::string out;
+  char attribute[32];
+  for (int i = 0; i < Count; ++i) {
+    if (i % PerElement == 0) out += i ? "/><Extra" : "<Extra";
+    std::snprintf(attribute, sizeof attribute, (First + i) % 10 ? " a%07d=\"\"" : " xmlns:p%07d=\"u\"", First + i);
+    out += attribute;
+  }
+  return out + "/>";
+}
+
+// A reply carries at most MaxAttributes attributes, namespace declarations
+// included, however many elements they are spread over: a reply with that
+// many is read, one with one more refused, in every encoding, whole or in
+// pieces.
+TEST(ReplyReader, AttributesOfAReplyAreBound) {
+  // The namespace declarations of the envelope and of the response.
+  const int own = 3;
+  const std::string bare = ReplyWith("", "");
+  ASSERT_EQ(std::count(bare.begin(), bare.end(), '='), own);
+  for (const auto& e : Encodings) {
+    const std::string atBound = e.Encode(AttributesOnElements(MaxAttributes - own, 1000) + Fields("x"));
+    const std::string over = e.Encode(AttributesOnElements(MaxAttributes - own + 1, 1000) + Fields("x"));
+    for (std::size_t piece : {std::size_t(1), std::size_t(4093), over.size()}) {
+      SCOPED_TRACE(std::string(e.Name) + ", pieces of " + std::to_string(piece));
+      TReplyResult r;
+      ASSERT_EQ(ErrorOf([&] { r = ParseForFields(atBound, piece); }), "");
+      ASSERT_EQ(r.Fields.size(), 3u);
+      EXPECT_EQ(r.Fields[0].Text, u"x");
+      EXPECT_EQ(ErrorOf([&] { ParseForFields(over, piece); }),
+                "Die Antwort enth\xE4lt mehr als 100000 Attribute; sie wird abgewiesen");
+    }
+  }
+}
+
+// A reply that does not end is refused once its attributes pass the bound,
+// long before the parser has met all their names.
+TEST(ReplyReader, AttributesAreRefusedWhileTheyCome) {
+  TReplyReader reader({"Status"}, {}, false);
+  const std::string head = ReplyWith("utf-8", "");
+  reader.Feed(head.data(), head.find("</Res>"));
+  constexpr int PerElement = 1000;
+  int fed = 0;
+  const AnsiString error = ErrorOf([&] {
+    for (; fed < 10 * MaxAttributes; fed += PerElement) {
+      const std::string piece = AttributesOnElements(PerElement, PerElement, fed);
+      reader.Feed(piece.data(), piece.size());
+    }
+  });
+  EXPECT_NE(error.find("mehr als 100000 Attribute"), std::string::npos) << error;
+  EXPECT_LE(fed, MaxAttributes);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "tests/support/error_of.h"
 #include "tests/support/utf16.h"
 
@@ -91,6 +94,40 @@ TEST(ReadWsdlPort, RefusesAStartTagLongerThanItsBound) {
     EXPECT_NE(ErrorOf([&] { ReadWsdlPort(c.Over, "zelservice", "zelserviceSoap"); })
                   .find("Start-Tag von mehr als 1048576 Bytes"),
               std::string::npos)
+        << c.Name;
+  }
+}
+
+// The attributes of a description are bound as in a reply: with its own
+// ones and those of documentation elements added, MaxAttributes of them
+// (namespace declarations included) are read, one more is refused, in the
+// description's own encoding too.
+TEST(ReadWsdlPort, RefusesMoreAttributesThanItsBound) {
+  const std::string utf8 = std::string(Wsdl).substr(std::string(Wsdl).find("?>") + 2);
+  const auto own = static_cast<int>(std::count(utf8.begin(), utf8.end(), '='));
+  // Count attributes of names all different, 500 on each element, every
+  // fifth a namespace declaration.
+  auto withAttributes = [&](int Count) {
+    std::string elements;
+    char attribute[32];
+    for (int i = 0; i < Count; ++i) {
+      if (i % 500 == 0) elements += i ? "/><wsdl:documentation" : "<wsdl:documentation";
+      std::snprintf(attribute, sizeof attribute, i % 5 ? " d%06d=\"\"" : " xmlns:n%06d=\"u\"", i);
+      elements += attribute;
+    }
+    return std::string(utf8).insert(utf8.find("</wsdl:definitions>"), elements + "/>");
+  };
+  const struct {
+    const char* Name;
+    std::string AtBound, Over;
+  } cases[] = {
+      {"utf-8", withAttributes(MaxAttributes - own), withAttributes(MaxAttributes - own + 1)},
+      {"utf-16", Utf16(withAttributes(MaxAttributes - own), true), Utf16(withAttributes(MaxAttributes - own + 1), true)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadWsdlPort(c.AtBound, "zelservice", "zelserviceSoap").Address, "http://h/11") << c.Name;
+    EXPECT_EQ(ErrorOf([&] { ReadWsdlPort(c.Over, "zelservice", "zelserviceSoap"); }),
+              "Die Antwort enth\xE4lt mehr als 100000 Attribute; sie wird abgewiesen")
         << c.Name;
   }
 }
