@@ -40,10 +40,10 @@ inline constexpr TModalResult mrNo = 7;
 // is known once the window manager has framed the shown window; until then
 // (and where nothing frames it) the client area is the whole window.  A
 // frame that comes or changes keeps the outer bounds and resizes the inside.
-// The form acts on WM_NEXTDLGCTL (wParam 0:
-// focus to the next control in tab order, 1: to the previous; lParam
-// non-zero: wParam is the window to focus) and keeps ActiveControl as the
-// control that has (or will get) the focus inside it.
+// The form acts on WM_NEXTDLGCTL (wParam 0: focus to the next control in
+// tab order, 1: to the previous; lParam non-zero: wParam is the window to
+// focus) and keeps ActiveControl as the control that has (or will get) the
+// focus inside it.
 class TCustomForm : public TWinControl {
   ZEL_CLASS(TCustomForm, TWinControl)
 public:
