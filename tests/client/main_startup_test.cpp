@@ -431,8 +431,10 @@ TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
   WriteFile(Ini, Base);
   // One run: start the program, wait for its framed window of outer height
   // $1, report "window l,r,t,b x,y,w,h minw,minh" (frame extents, the
-  // inside's place and size, the minimum size it asks for), close it, and
-  // show the settings file it left.
+  // inside's place and size, the minimum size it asks for); with $2, have
+  // the window manager size the window to that outer height (as a drag of
+  // its lower edge does) and wait for it; close it, and show the settings
+  // file it left.
   const std::string Run =
       "run() { \"" + Program + "\" & P=$!; ID=; L=; "
       "for i in $(seq 1 400); do "
@@ -446,21 +448,27 @@ TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
       "if [ -n \"$E\" ] && [ $(( $(echo $G | cut -d, -f4) + $(echo $E | cut -d, -f3) + $(echo $E | cut -d, -f4) )) "
       "-eq $1 ]; then break; fi; fi; "
       "kill -0 $P 2>/dev/null || break; sleep 0.05; done; "
-      "echo \"$L\"; [ -n \"$ID\" ] && wmctrl -i -c $ID; "
+      "echo \"$L\"; "
+      "if [ -n \"$2\" ] && [ -n \"$E\" ]; then "
+      "I=$(( $2 - $(echo $E | cut -d, -f3) - $(echo $E | cut -d, -f4) )); wmctrl -i -r $ID -e 0,-1,-1,-1,$I; "
+      "for i in $(seq 1 400); do xwininfo -id $ID | grep -q \"^  Height: $I\\$\" && break; sleep 0.05; done; "
+      "echo \"sized $(xwininfo -id $ID | awk '/^  Height:/ {print $2}')\"; fi; "
+      "[ -n \"$ID\" ] && wmctrl -i -c $ID; "
       "for i in $(seq 1 400); do kill -0 $P 2>/dev/null || break; sleep 0.05; done; kill $P 2>/dev/null; "
       "wait $P; echo \"exit $?\"; echo settings; cat \"" + Ini + "\"; echo end; }; ";
   const std::string Log = RunOnOwnDisplay(
       Root,
-      Run + "run 970; run 970; printf '" + Base + "Top=300\\r\\nLeft=100\\r\\nHeight=700\\r\\n' > \"" + Ini +
-          "\"; run 700",
+      Run + "run 970; run 970; printf '" + Base + "Top=120\\r\\nLeft=100\\r\\nHeight=700\\r\\n' > \"" + Ini +
+          "\"; run 700 800; run 800",
       true);
 
   struct Expected {
-    int Left, Top, Height;
+    int Left, Top, Height, Closed;  // Closed: the outer height at close
   };
   // The description's place and size; the same again from the settings the
-  // first run wrote; then a stored place and height.
-  const Expected Runs[] = {{200, 40, 970}, {200, 40, 970}, {100, 300, 700}};
+  // first run wrote; a stored place and height, sized to 800 by the window
+  // manager; then that height again.
+  const Expected Runs[] = {{200, 40, 970, 970}, {200, 40, 970, 970}, {100, 120, 700, 800}, {100, 120, 800, 800}};
   std::size_t At = 0;
   for (const Expected& R : Runs) {
     SCOPED_TRACE("run with outer height " + std::to_string(R.Height));
@@ -493,7 +501,7 @@ TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
     const std::string Written = Log.substr(From, To - From);
     EXPECT_NE(Written.find("Top=" + std::to_string(R.Top) + "\r\n"), std::string::npos) << Written;
     EXPECT_NE(Written.find("Left=" + std::to_string(R.Left) + "\r\n"), std::string::npos) << Written;
-    EXPECT_NE(Written.find("Height=" + std::to_string(R.Height) + "\r\n"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("Height=" + std::to_string(R.Closed) + "\r\n"), std::string::npos) << Written;
     At = To;
   }
 }
