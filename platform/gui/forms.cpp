@@ -161,6 +161,13 @@ TRect TCustomForm::ClientRect() {
                std::max(0, Height() - frame.top() - frame.bottom()));
 }
 
+// A new size (the program's, or the user's at the frame) moves the aligned
+// children along before OnResize.
+void TCustomForm::Resize() {
+  Realign();
+  TWinControl::Resize();
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   FBorderStyle = Value;
   if (HandleAllocated()) UpdatePeer();

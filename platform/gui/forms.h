@@ -132,6 +132,7 @@ protected:
   platform::WidgetPeer* CreatePeer() override;
   void UpdatePeer() override;
   void CMDialogKey(TMessage& Message) override;
+  void Resize() override;
 
 private:
   TWinControl* FActiveControl = nullptr;

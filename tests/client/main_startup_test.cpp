@@ -104,6 +104,9 @@ TEST_F(E2eStartup, PlacementFromSettingsOnlyWhenUsable) {
     EXPECT_EQ(W->Left(), C.LeftApplied ? std::atoi(C.Left) : DescLeft);
     EXPECT_EQ(W->Height(), C.HeightApplied ? std::atoi(C.Height) : DescHeight);
     EXPECT_EQ(W->Width(), 766);
+    // The hit list and the article area reach down to the window's lower edge.
+    EXPECT_EQ(InForm(W->lbox, W).Bottom, W->ClientHeight());
+    EXPECT_EQ(InForm(W->Panel2, W).Bottom, W->ClientHeight());
     delete W;
     W = nullptr;
   }
@@ -302,9 +305,9 @@ std::string RunOnOwnDisplay(const TempDir& Root, const std::string& Body, bool W
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
       "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
       "export DISPLAY=:$(cat display.txt); " +
-      std::string(WindowManager ? "openbox --sm-disable > openbox.log 2>&1 & O=$!; "
-                                  "for i in $(seq 1 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
-                                  "grep -q 'window id' && break; sleep 0.05; done; "
+      // openbox runs its start-up command once it manages windows.
+      std::string(WindowManager ? "openbox --sm-disable --startup 'touch wm.ready' > openbox.log 2>&1 & O=$!; "
+                                  "for i in $(seq 1 400); do [ -e wm.ready ] && break; sleep 0.05; done; "
                                 : "") +
       Body + "; " + (WindowManager ? "kill $O; wait $O 2>/dev/null; " : "") + "kill $X; wait $X 2>/dev/null";
   const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
