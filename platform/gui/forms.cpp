@@ -123,24 +123,49 @@ void TCustomForm::UpdatePeer() {
   TWinControl::UpdatePeer();
   QWidget* w = platform::WidgetOf(this);
   if (!w) return;
-  const Qt::WindowFlags frame = FrameFlags(FBorderStyle, FBorderIcons);
-  if (auto* fp = dynamic_cast<platform::FormPeer*>(w); fp && fp->Frame != frame) {
+  const Qt::WindowFlags flags = FrameFlags(FBorderStyle, FBorderIcons);
+  if (auto* fp = dynamic_cast<platform::FormPeer*>(w); fp && fp->Frame != flags) {
     // New flags hide a shown window; it comes back at once.
-    fp->Frame = frame;
+    fp->Frame = flags;
     const bool shown = w->isVisible();
-    w->setWindowFlags(frame);
+    w->setWindowFlags(flags);
     if (shown) w->show();
   }
   w->setWindowTitle(platform::ToQString(Caption()));
-  w->move(Left(), Top());
-  w->resize(std::max(1, Width()), std::max(1, Height()));
+  // Bounds and constraints are the outer window's; Qt places a window by
+  // its frame's corner but sizes and limits its inside.  The limits come
+  // first: Qt holds a new size within the old ones.
+  platform::WidgetPeer* peer = Peer();
+  const platform::WidgetPeer::ApplyingBoundsScope applying(*peer);
+  const int left = Left(), top = Top(), width = Width(), height = Height();
+  const QMargins frame = peer->Frame();
+  const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
+  const auto inside = [](int Outer, int FrameSize) { return Outer > 0 ? std::max(1, Outer - FrameSize) : 0; };
   if (Constraints()->MinWidth() > 0 || Constraints()->MinHeight() > 0)
-    w->setMinimumSize(Constraints()->MinWidth(), Constraints()->MinHeight());
+    w->setMinimumSize(inside(Constraints()->MinWidth(), frameWidth),
+                      inside(Constraints()->MinHeight(), frameHeight));
   if (Constraints()->MaxWidth() > 0 || Constraints()->MaxHeight() > 0)
-    w->setMaximumSize(Constraints()->MaxWidth() > 0 ? Constraints()->MaxWidth() : QWIDGETSIZE_MAX,
-                      Constraints()->MaxHeight() > 0 ? Constraints()->MaxHeight() : QWIDGETSIZE_MAX);
+    w->setMaximumSize(
+        Constraints()->MaxWidth() > 0 ? inside(Constraints()->MaxWidth(), frameWidth) : QWIDGETSIZE_MAX,
+        Constraints()->MaxHeight() > 0 ? inside(Constraints()->MaxHeight(), frameHeight) : QWIDGETSIZE_MAX);
+  w->move(left, top);
+  w->resize(std::max(1, width - frameWidth), std::max(1, height - frameHeight));
   const bool show = Visible();
   if (show != w->isVisible()) w->setVisible(show);
+}
+
+TRect TCustomForm::ClientRect() {
+  const platform::WidgetPeer* peer = Peer();
+  const QMargins frame = peer ? peer->Frame() : QMargins();
+  return TRect(0, 0, std::max(0, Width() - frame.left() - frame.right()),
+               std::max(0, Height() - frame.top() - frame.bottom()));
+}
+
+// A new size (the program's, or the user's at the frame) moves the aligned
+// children along before OnResize.
+void TCustomForm::Resize() {
+  Realign();
+  TWinControl::Resize();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

@@ -34,12 +34,16 @@ inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 
-// A top-level window.  Bounds are the outer window's (Left, Top on the
-// screen); ClientWidth/ClientHeight its client area, which the layer takes
-// as the whole window (no frame).  The form acts on WM_NEXTDLGCTL (wParam 0:
-// focus to the next control in tab order, 1: to the previous; lParam
-// non-zero: wParam is the window to focus) and keeps ActiveControl as the
-// control that has (or will get) the focus inside it.
+// A top-level window.  Bounds and Constraints are the outer window's, frame
+// included (Left, Top on the screen); ClientWidth/ClientHeight its client
+// area, the inside of the frame that the window manager draws.  The frame
+// is known once the window manager has framed the shown window; until then
+// (and where nothing frames it) the client area is the whole window.  A
+// frame that comes or changes keeps the outer bounds and resizes the inside.
+// The form acts on WM_NEXTDLGCTL (wParam 0: focus to the next control in
+// tab order, 1: to the previous; lParam non-zero: wParam is the window to
+// focus) and keeps ActiveControl as the control that has (or will get) the
+// focus inside it.
 class TCustomForm : public TWinControl {
   ZEL_CLASS(TCustomForm, TWinControl)
 public:
@@ -85,6 +89,7 @@ public:
   void BeforeDestruction();
   void SetFocus() override;
   bool CanFocus() override { return Visible() && Enabled(); }
+  TRect ClientRect() override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -127,6 +132,7 @@ protected:
   platform::WidgetPeer* CreatePeer() override;
   void UpdatePeer() override;
   void CMDialogKey(TMessage& Message) override;
+  void Resize() override;
 
 private:
   TWinControl* FActiveControl = nullptr;

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
@@ -123,6 +124,28 @@ public:
   // control, as far as the layer knows them).  Returns true when handled.
   virtual bool NativeMessage(TMessage& Message);
 
+  // A top-level window's frame as the window manager drew it (the widths
+  // of its left, top, right and bottom edges): empty until the window is
+  // framed and where nothing frames it.  The control's bounds are the
+  // outer window, frame included; the widget is the inside.
+  const QMargins& Frame() const { return FFrame; }
+  // While the layer gives a top-level window the control's bounds, the
+  // moves and resizes that Qt reports on the way (a new size limit resizes
+  // the window at once) are not the user's: the bounds stay as they are.
+  class ApplyingBoundsScope {
+  public:
+    explicit ApplyingBoundsScope(WidgetPeer& Peer) : FPeer(Peer), FWas(Peer.FApplyingBounds) {
+      Peer.FApplyingBounds = true;
+    }
+    ~ApplyingBoundsScope() { FPeer.FApplyingBounds = FWas; }
+    ApplyingBoundsScope(const ApplyingBoundsScope&) = delete;
+    ApplyingBoundsScope& operator=(const ApplyingBoundsScope&) = delete;
+
+  private:
+    WidgetPeer& FPeer;
+    bool FWas;
+  };
+
 private:
   class CurrentEventScope;
   struct KeyStroke;
@@ -145,6 +168,9 @@ private:
   // Resize or Move of a top-level window that the user or the window
   // system made: the control's bounds follow, with WM_SIZE or WM_MOVE.
   bool WindowGeometryChanged(QWidget* Source, QEvent* Event, const NativeFn& Native, UINT Msg);
+  // Takes up a frame that the window manager drew or changed since the
+  // last look: the control keeps its outer bounds, the inside follows.
+  void TakeUpFrame();
   // Sends M to the control as the message that stands for Event, with
   // Native as its native handling; true when PassToNative ran Native.
   bool SendAsCurrent(QEvent* Event, const NativeFn& Native, TMessage& M);
@@ -175,6 +201,8 @@ private:
   WORD FKeyPassed = 0;
   bool FCharPassed = false;
   char FCharPassedValue = 0;
+  QMargins FFrame;
+  bool FApplyingBounds = false;
 };
 
 // A native window of the Qt class Base (QWidget, QLineEdit, QComboBox ...):

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -289,6 +291,8 @@ bool WidgetPeer::HandleEventFrom(QWidget* Source, QEvent* Event, const NativeFn&
     }
     case QEvent::WindowActivate: {
       const bool r = Native(Event);
+      TakeUpFrame();
+      if (!FControl) return r;
       if (auto* f = dynamic_cast<TCustomForm*>(FControl)) Guarded([&] { f->Activated(); });
       return r;
     }
@@ -304,9 +308,16 @@ bool WidgetPeer::HandleEventFrom(QWidget* Source, QEvent* Event, const NativeFn&
 bool WidgetPeer::WindowGeometryChanged(QWidget* Source, QEvent* Event, const NativeFn& Native, UINT Msg) {
   const bool r = Native(Event);
   TControl* c = FControl;
-  if (!c || Source != Widget() || !Widget()->isWindow()) return r;
+  if (!c || Source != Widget() || !Widget()->isWindow() || FApplyingBounds) return r;
+  // The window manager reports its frame with the window's moves and
+  // resizes; a new frame comes first, the bounds then count it in.
+  TakeUpFrame();
+  if (FControl != c) return r;
   const bool size = Msg == WM_SIZE;
-  const QPoint now = size ? QPoint(Widget()->width(), Widget()->height()) : Widget()->pos();
+  // pos() is the frame's corner; the size is the inside's.
+  const QPoint now = size ? QPoint(Widget()->width() + FFrame.left() + FFrame.right(),
+                                   Widget()->height() + FFrame.top() + FFrame.bottom())
+                          : Widget()->pos();
   int& x = size ? c->FWidth : c->FLeft;
   int& y = size ? c->FHeight : c->FTop;
   if (now.x() == x && now.y() == y) return r;
@@ -314,6 +325,25 @@ bool WidgetPeer::WindowGeometryChanged(QWidget* Source, QEvent* Event, const Nat
   y = now.y();
   Guarded([&] { c->Perform(Msg, 0, MakePointLParam(now.x(), now.y())); });
   return r;
+}
+
+void WidgetPeer::TakeUpFrame() {
+  QWidget* w = Widget();
+  QWindow* window = w->windowHandle();
+  if (!FControl || !w->isWindow() || !window || !w->isVisible()) return;
+  // The offscreen platform makes up a frame that nothing draws: there the
+  // window has none.
+  const QMargins frame =
+      QGuiApplication::platformName() == QLatin1String("offscreen") ? QMargins() : window->frameMargins();
+  if (frame == FFrame) return;
+  FFrame = frame;
+  // The outer bounds stay what the control says; the inside and the
+  // size limits take the frame off, the children align in the new inside.
+  TControl* c = FControl;
+  Guarded([&] {
+    c->UpdatePeer();
+    if (auto* wc = dynamic_cast<TWinControl*>(c); wc && ControlOfHandle(FHandle) == wc) wc->Realign();
+  });
 }
 
 // ---------------------------------------------------------------- keys

@@ -12,7 +12,7 @@ ZEL_PACKAGES=(
   libbenchmark-dev
   libcpp-httplib-dev
   fonts-dejavu-core
-  xvfb xauth x11-utils libxcb1-dev
+  xvfb xauth x11-utils libxcb1-dev openbox wmctrl
   clang libclang-rt-14-dev
   clang-format clang-tidy
 )

@@ -105,6 +105,9 @@ TEST_F(E2eStartup, PlacementFromSettingsOnlyWhenUsable) {
     EXPECT_EQ(W->Left(), C.LeftApplied ? std::atoi(C.Left) : DescLeft);
     EXPECT_EQ(W->Height(), C.HeightApplied ? std::atoi(C.Height) : DescHeight);
     EXPECT_EQ(W->Width(), 766);
+    // The hit list and the article area reach down to the window's lower edge.
+    EXPECT_EQ(InForm(W->lbox, W).Bottom, W->ClientHeight());
+    EXPECT_EQ(InForm(W->Panel2, W).Bottom, W->ClientHeight());
     delete W;
     W = nullptr;
   }
@@ -294,6 +297,35 @@ bool WaitForEvent(int Fd, std::uint32_t Mask, std::chrono::milliseconds Timeout)
   return false;
 }
 
+// Runs the shell commands Body on an X display of their own (Xvfb at
+// 1280x1024; with WindowManager, openbox on it, started before Body), with
+// the program's environment and Root's "cwd" as the folder; returns what
+// they printed, then the messages of the X server and the window manager.
+std::string RunOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
+  const std::string Script =
+      "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
+      "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
+      "export DISPLAY=:$(cat display.txt); " +
+      // openbox runs its start-up command once it manages windows.
+      std::string(WindowManager ? "openbox --sm-disable --startup 'touch wm.ready' > openbox.log 2>&1 & O=$!; "
+                                  "for i in $(seq 1 400); do [ -e wm.ready ] && break; sleep 0.05; done; "
+                                : "") +
+      Body + "; " + (WindowManager ? "kill $O; wait $O 2>/dev/null; " : "") + "kill $X; wait $X 2>/dev/null";
+  const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
+                          {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
+                           "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="},
+                          Root.file("cwd"), Root.file("display.log"));
+  if (Pid <= 0) return "the shell did not start";
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  std::string Out;
+  for (const char* Name : {"display.log", "cwd/xvfb.err", "cwd/openbox.log"}) {
+    std::ifstream In(Root.file(Name), std::ios::binary);
+    Out.append(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  }
+  return Out;
+}
+
 TEST_F(E2eStartup, ProgramStartsOnTheOffscreenPlatformAndRunsItsLoop) {
   const std::string Program = AppFile("prog/zel_web_pricat");
   std::filesystem::create_directories(AppFile("prog"));
@@ -377,21 +409,14 @@ TEST_F(E2eStartup, ProgramOpensARealWindowUnderXvfb) {
   std::filesystem::copy_file(ZEL_PROGRAM_PATH, Program);
   WriteFile(AppFile("prog/zel_web_pricat.ini"), "[CFG]\r\nUSER=demo\r\nhtp_adr=" + Service->ServiceUrl() + "\r\n");
   const std::string Caption = std::string("ZEL-Pricat-Viewer: Version: ") + ZEL_VERSION_TEXT;
-  // One shell: a display of its own (Xvfb picks a free number and tells it),
-  // the program on it, waiting until its window is mapped, then the report.
-  const std::string Script =
-      std::string(OwnXDisplay) +
-      "\"" + Program + "\" & P=$!; " +
-      WaitForWindow(Caption, 2400, "") +
+  // A display of its own (Xvfb picks a free number and tells it), the
+  // program on it, waiting until its window is mapped, then the report.
+  const std::string Log = RunOnOwnDisplay(
+      Root,
+      "\"" + Program + "\" & P=$!; " + WaitForWindow(Caption, 2400, "") +
       "xprop -name '" + Caption + "' _MOTIF_WM_HINTS >> win.txt 2>&1; "
-      "kill $P; wait $P 2>/dev/null; kill $X; wait $X 2>/dev/null; cat win.txt";
-  const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
-                          XcbEnvironment(Root),
-                          Root.file("cwd"), Root.file("xvfb.log"));
-  ASSERT_GT(Pid, 0);
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  const std::string Log = ReadFile(Root.file("xvfb.log")) + ReadFile(Root.file("cwd/xvfb.err"));
+      "kill $P; wait $P 2>/dev/null; cat win.txt",
+      false);
   ASSERT_NE(Log.find("Window id:"), std::string::npos) << Log;
   EXPECT_NE(Log.find(Caption), std::string::npos) << Log;
   EXPECT_NE(Log.find("Width: 766"), std::string::npos) << Log;
@@ -472,6 +497,99 @@ TEST_F(E2eStartup, LockedSettingsFilesNeitherDelayTheWindowNorLoseTheSettings) {
     EXPECT_NE(Text.find(Line), std::string::npos) << Line << " lost:\n" << Text;
   EXPECT_EQ(Text.find("PASS"), std::string::npos) << Text;
   EXPECT_EQ(ReadFile(Kuvo), "[CFG]\r\nDIAGNOSE=0\r\nFAR_0=5\r\n");
+}
+
+// The window as a window manager that draws frames shows it (openbox on a
+// 1280x1024 display): its outer size, frame included, is the description's
+// 766x970 at the description's or the stored place, so its lower edge stays
+// on the screen; the minimum height counts the frame; the settings get the
+// outer placement at close, and a second start with them gives the same
+// window.  Each run waits until the window is framed and its outer height
+// is the expected one (a watchdog bounds the wait), then reports its
+// geometry and closes it as the close button does.
+TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
+  ZEL_NEED_TOOLS("Xvfb", "openbox", "xwininfo", "xprop", "wmctrl");
+  const std::string Program = AppFile("prog/zel_web_pricat");
+  std::filesystem::create_directories(AppFile("prog"));
+  std::filesystem::copy_file(ZEL_PROGRAM_PATH, Program);
+  const std::string Ini = AppFile("prog/zel_web_pricat.ini");
+  const std::string Base = "[CFG]\r\nUSER=demo\r\nhtp_adr=" + Service->ServiceUrl() + "\r\n";
+  WriteFile(Ini, Base);
+  // One run: start the program, wait for its framed window of outer height
+  // $1, report "window l,r,t,b x,y,w,h minw,minh" (frame extents, the
+  // inside's place and size, the minimum size it asks for); with $2, have
+  // the window manager size the window to that outer height (as a drag of
+  // its lower edge does) and wait for it; close it, and show the settings
+  // file it left.
+  const std::string Run =
+      "run() { \"" + Program + "\" & P=$!; ID=; L=; "
+      "for i in $(seq 1 400); do "
+      "ID=$(xwininfo -root -tree | awk '/ZEL-Pricat-Viewer/ {print $1; exit}'); "
+      "if [ -n \"$ID\" ]; then "
+      "E=$(xprop -id $ID _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '); "
+      "G=$(xwininfo -id $ID | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} "
+      "/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x\",\"y\",\"w\",\"h}'); "
+      "M=$(xprop -id $ID WM_NORMAL_HINTS | sed -n 's/.*minimum size: \\([0-9]*\\) by \\([0-9]*\\).*/\\1,\\2/p'); "
+      "L=\"window $E $G $M\"; "
+      "if [ -n \"$E\" ] && [ $(( $(echo $G | cut -d, -f4) + $(echo $E | cut -d, -f3) + $(echo $E | cut -d, -f4) )) "
+      "-eq $1 ]; then break; fi; fi; "
+      "kill -0 $P 2>/dev/null || break; sleep 0.05; done; "
+      "echo \"$L\"; "
+      "if [ -n \"$2\" ] && [ -n \"$E\" ]; then "
+      "I=$(( $2 - $(echo $E | cut -d, -f3) - $(echo $E | cut -d, -f4) )); wmctrl -i -r $ID -e 0,-1,-1,-1,$I; "
+      "for i in $(seq 1 400); do xwininfo -id $ID | grep -q \"^  Height: $I\\$\" && break; sleep 0.05; done; "
+      "echo \"sized $(xwininfo -id $ID | awk '/^  Height:/ {print $2}')\"; fi; "
+      "[ -n \"$ID\" ] && wmctrl -i -c $ID; "
+      "for i in $(seq 1 400); do kill -0 $P 2>/dev/null || break; sleep 0.05; done; kill $P 2>/dev/null; "
+      "wait $P; echo \"exit $?\"; echo settings; cat \"" + Ini + "\"; echo end; }; ";
+  const std::string Log = RunOnOwnDisplay(
+      Root,
+      Run + "run 970; run 970; printf '" + Base + "Top=120\\r\\nLeft=100\\r\\nHeight=700\\r\\n' > \"" + Ini +
+          "\"; run 700 800; run 800",
+      true);
+
+  struct Expected {
+    int Left, Top, Height, Closed;  // Closed: the outer height at close
+  };
+  // The description's place and size; the same again from the settings the
+  // first run wrote; a stored place and height, sized to 800 by the window
+  // manager; then that height again.
+  const Expected Runs[] = {{200, 40, 970, 970}, {200, 40, 970, 970}, {100, 120, 700, 800}, {100, 120, 800, 800}};
+  std::size_t At = 0;
+  for (const Expected& R : Runs) {
+    SCOPED_TRACE("run with outer height " + std::to_string(R.Height));
+    At = Log.find("window ", At);
+    ASSERT_NE(At, std::string::npos) << Log;
+    int FL = 0, FR = 0, FT = 0, FB = 0, X = 0, Y = 0, W = 0, H = 0, MinW = 0, MinH = 0;
+    ASSERT_EQ(std::sscanf(Log.c_str() + At, "window %d,%d,%d,%d %d,%d,%d,%d %d,%d", &FL, &FR, &FT, &FB, &X, &Y, &W,
+                          &H, &MinW, &MinH),
+              10)
+        << Log;
+    // A real frame, drawn by the window manager.
+    EXPECT_GT(FT, 0) << Log;
+    // The outer window: the frame's corner where the settings say, the
+    // description's width and the expected height, the whole of it on the
+    // screen.
+    EXPECT_EQ(X - FL, R.Left) << Log;
+    EXPECT_EQ(Y - FT, R.Top) << Log;
+    EXPECT_EQ(W + FL + FR, 766) << Log;
+    EXPECT_EQ(H + FT + FB, R.Height) << Log;
+    EXPECT_LE(Y + H + FB, 1024) << Log;
+    // The size limits count the frame too.
+    EXPECT_EQ(MinW + FL + FR, 766) << Log;
+    EXPECT_EQ(MinH + FT + FB, 650) << Log;
+    // Closed as the close button does: the settings get the outer placement.
+    const std::size_t Exit = Log.find("exit ", At);
+    ASSERT_NE(Exit, std::string::npos) << Log;
+    EXPECT_EQ(Log.compare(Exit, 7, "exit 0\n"), 0) << Log;
+    const std::size_t From = Log.find("settings\n", Exit), To = Log.find("end\n", Exit);
+    ASSERT_TRUE(From != std::string::npos && To != std::string::npos) << Log;
+    const std::string Written = Log.substr(From, To - From);
+    EXPECT_NE(Written.find("Top=" + std::to_string(R.Top) + "\r\n"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("Left=" + std::to_string(R.Left) + "\r\n"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("Height=" + std::to_string(R.Closed) + "\r\n"), std::string::npos) << Written;
+    At = To;
+  }
 }
 
 // A start that fails (KUVO.INI in the program's folder cannot take the

@@ -16,12 +16,15 @@
 #include "platform/gui/clipbrd.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/dialogs_internal.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testing.h"
 #include "platform/gui/timer.h"
 #include "platform/rtl/codepage.h"
 #include "tests/support/gui_input.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/required_tools.h"
+#include "tests/support/window_manager.h"
 
 namespace {
 
@@ -320,6 +323,60 @@ TEST(Form, WithoutTheMaximiseButtonTheWindowIsNotMaximised) {
       EXPECT_EQ(form.Height(), 200);
     }
   }
+}
+
+// Under a window manager that draws frames, the form's bounds and size
+// limits are the outer window.  The frame comes after the window is shown:
+// the outer size stays, the inside and a panel aligned to fill it shrink by
+// the frame.  A height the program sets later, and one the window manager
+// gives (as a drag of the lower edge does), are outer heights too.
+TEST(Form, BoundsAndLimitsAreTheOuterWindowUnderAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+  ZEL_NEED_TOOLS("openbox", "wmctrl");
+  zeltest::WindowManager manager;
+  ASSERT_TRUE(manager.Running());
+  TForm form(nullptr);
+  form.SetCaption("Gerahmt");
+  form.SetBorderIcons(TBorderIcons{biSystemMenu});
+  form.SetBounds(40, 30, 400, 300);
+  form.Constraints()->SetMinHeight(200);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetAlign(alClient);
+  zeltest::ShowForm(&form);
+  ASSERT_TRUE(zeltest::HandleEventsUntil([&] { return form.ClientHeight() < form.Height(); }));
+  QWidget* w = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->windowTitle() == QLatin1String("Gerahmt") && t->isVisible()) w = t;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(zeltest::HandleEventsUntil([&] { return w->frameGeometry().size() == QSize(400, 300); }))
+      << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+  const int frameWidth = w->frameGeometry().width() - w->width();
+  const int frameHeight = w->frameGeometry().height() - w->height();
+  EXPECT_GT(frameHeight, 0);
+  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(40, 30));
+  EXPECT_EQ(form.Left(), 40);
+  EXPECT_EQ(form.Top(), 30);
+  EXPECT_EQ(form.Width(), 400);
+  EXPECT_EQ(form.Height(), 300);
+  EXPECT_EQ(form.ClientWidth(), 400 - frameWidth);
+  EXPECT_EQ(form.ClientHeight(), 300 - frameHeight);
+  EXPECT_EQ(panel->Width(), form.ClientWidth());
+  EXPECT_EQ(panel->Height(), form.ClientHeight());
+  EXPECT_EQ(w->minimumHeight() + frameHeight, 200);
+
+  form.SetHeight(350);
+  EXPECT_TRUE(zeltest::HandleEventsUntil([&] { return w->frameGeometry().height() == 350; }))
+      << w->frameGeometry().height();
+  EXPECT_EQ(form.Height(), 350);
+  EXPECT_EQ(panel->Height(), 350 - frameHeight);
+
+  const std::string size = "wmctrl -r Gerahmt -e 0,-1,-1,-1," + std::to_string(250 - frameHeight);
+  ASSERT_EQ(std::system(size.c_str()), 0);
+  EXPECT_TRUE(zeltest::HandleEventsUntil([&] { return form.Height() == 250; })) << form.Height();
+  EXPECT_EQ(w->frameGeometry().height(), 250);
+  EXPECT_EQ(form.ClientHeight(), 250 - frameHeight);
+  EXPECT_EQ(panel->Height(), 250 - frameHeight);
 }
 
 class TLifeForm : public TForm {
