@@ -265,10 +265,11 @@ private:
   // column.
   struct TNameAsked {
     TNameAsked(const AnsiString& AName, TKField* AField);
-    // Hands Take the words of a name of N bytes (up to ShortName) at P,
-    // followed by its NUL: two that together hold every byte and the NUL,
-    // each taken in one load (a byte, four or eight of them) from where the
-    // size says.
+    // Hands Take two words of the name of N bytes (up to ShortName) at P
+    // that together hold every one of its bytes, each taken in one load (of
+    // one, four or eight bytes) from where the size says; a name of three
+    // bytes or more lends the NUL that ends it (c_str) to make up the
+    // four or eight.
     static constexpr std::size_t ShortName = 15;
     template <class TTake>
     static auto WithWords(const char* P, std::size_t N, TTake Take) {
