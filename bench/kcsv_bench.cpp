@@ -9,6 +9,9 @@
 //    at line ends and '^' into one reused string; and the same walk with
 //    the column found by its name (as the client's readers ask, in lower
 //    case) against the walk by index;
+//  - BM_ByNameRatio: every field of every row asked of FieldByName by the
+//    name the table keeps, in column order, against the same walk through
+//    the fields kept from the first row;
 //  - BM_PeakMemory: the peak resident memory of a 100 MB answer handed to a
 //    reader that holds the answer before, and walked by column names.
 // Run once more with GLIBC_TUNABLES=glibc.malloc.trim_threshold=131072 to
@@ -308,6 +311,69 @@ void BM_FieldWalkRatio(benchmark::State& State) {
   State.counters["split_fields"] = static_cast<double>(Split);
 }
 BENCHMARK(BM_FieldWalkRatio)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// Every field of every row, each asked of FieldByName by the name the
+// table keeps (column order), read by reference.
+std::size_t WalkByStoredName(TKcsvFile& F) {
+  std::size_t Values = 0;
+  for (Integer T = 0; T < F.TableCount(); ++T) {
+    TKTable* Table = F.Tables(T);
+    std::vector<AnsiString> Names;
+    for (Integer C = 0; C < Table->FieldCount(); ++C) Names.push_back(Table->Fields(C)->Name());
+    for (Table->First(); !Table->Eof(); Table->Next())
+      for (const AnsiString& Name : Names) {
+        const AnsiString& Value = Table->FieldByName(Name)->AsString();
+        benchmark::DoNotOptimize(Value.data());
+        ++Values;
+      }
+  }
+  return Values;
+}
+
+// The same walk through the fields found by those names on the first row
+// and kept.
+std::size_t WalkByKeptFields(TKcsvFile& F) {
+  std::size_t Values = 0;
+  for (Integer T = 0; T < F.TableCount(); ++T) {
+    TKTable* Table = F.Tables(T);
+    std::vector<TKField*> Kept;
+    if (Table->First())
+      for (Integer C = 0; C < Table->FieldCount(); ++C) Kept.push_back(Table->FieldByName(Table->Fields(C)->Name()));
+    for (; !Table->Eof(); Table->Next())
+      for (TKField* Field : Kept) {
+        const AnsiString& Value = Field->AsString();
+        benchmark::DoNotOptimize(Value.data());
+        ++Values;
+      }
+  }
+  return Values;
+}
+
+// The walk by the names the table keeps against the walk by kept fields,
+// in turn round by round, the order turning.
+void BM_ByNameRatio(benchmark::State& State) {
+  const std::string& Text = Answer(Full);
+  TKcsvFile F;
+  F.OpenText(Text);
+  TRounds R;
+  std::size_t Kept = 0, ByName = 0;
+  int Round = 0;
+  for (auto _ : State) {
+    for (int Side = 0; Side < 2; ++Side) {
+      if ((Side + Round) % 2 == 0)
+        R.Time("by_kept", [&] { Kept = WalkByKeptFields(F); });
+      else
+        R.Time("by_stored_name", [&] { ByName = WalkByStoredName(F); });
+    }
+    ++Round;
+    State.SetIterationTime(R.Last("by_stored_name"));
+  }
+  if (Kept == 0 || Kept != ByName) State.SkipWithError("the walks read different fields");
+  R.Ratio("by_stored_name", "by_kept");
+  R.Report(State);
+  State.counters["values"] = static_cast<double>(Kept);
+}
+BENCHMARK(BM_ByNameRatio)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 using zelbench::StatusKb;
 

@@ -625,6 +625,7 @@ TKField* TKTable::FindName(const AnsiString& AName) {
   if (const auto It = I.AskedAt.find(AName); It != I.AskedAt.end()) {
     const TNameAsked& Asked = I.NamesAsked[It->second];
     FExpectedName = Asked.Next;
+    FExpectedField = Asked.Next->Field;
     return Asked.Field;
   }
   TKField* Found = nullptr;
@@ -635,10 +636,11 @@ TKField* TKTable::FindName(const AnsiString& AName) {
   }
   if (std::vector<TNameAsked>& Asked = I.NamesAsked; Asked.size() < TImpl::MaxNamesAsked) {
     I.AskedAt.emplace(AName, Asked.size());
-    Asked.push_back(TNameAsked{AName, Found, nullptr});
+    Asked.emplace_back(AName, Found);
     // The entries may have moved: the ring of names is tied anew.
     for (std::size_t K = 0; K < Asked.size(); ++K) Asked[K].Next = &Asked[K + 1 == Asked.size() ? 0 : K + 1];
     FExpectedName = &Asked.front();
+    FExpectedField = Asked.front().Field;
   }
   return Found;
 }
@@ -648,6 +650,16 @@ void TKTable::ForgetNamesAsked() {
   FImpl->NamesAsked.clear();
   FImpl->AskedAt.clear();
   FExpectedName = nullptr;
+  FExpectedField = nullptr;
+}
+
+TKTable::TNameAsked::TNameAsked(const AnsiString& AName, TKField* AField)
+    : Size(AName.size()), Field(AField), Name(AName) {
+  if (Size > ShortName) return;
+  WithWords(Name.c_str(), Size, [this](std::uint64_t First, std::uint64_t Last) {
+    Head = First;
+    Tail = Last;
+  });
 }
 
 Integer TKTable::FieldIndex(const AnsiString& AName) {

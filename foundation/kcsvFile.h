@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,11 +165,13 @@ public:
   void ReadFieldValue(Integer N, std::string& Out);
 
   // Readers ask for the same names in the same order row after row: the
-  // name expected next is tried first.
+  // name expected next is tried first, and its column is at hand.
   TKField* FieldByName(const AnsiString& AName) {
-    if (const TNameAsked* Asked = FExpectedName; Asked && Asked->Name == AName) {
+    if (const TNameAsked* Asked = FExpectedName; Asked && Asked->SpelledAs(AName)) {
+      TKField* Field = FExpectedField;
       FExpectedName = Asked->Next;
-      return Asked->Field;
+      FExpectedField = Asked->Next->Field;
+      return Field;
     }
     return FindName(AName);
   }
@@ -187,9 +190,9 @@ private:
   using TKList::Add;
   using TKList::Get;
   // The rows and the names asked of FieldByName (kcsvFile_internal.h).
-  // The split of the current row and the name expected next are kept
-  // below, where the inline quick paths of AsString and FieldByName read
-  // them.
+  // The split of the current row, and the name expected next with its
+  // column, are kept below, where the inline quick paths of AsString and
+  // FieldByName read them.
   struct TImpl;
 
   // A field of the current row: where it starts in the row's bytes and,
@@ -258,13 +261,47 @@ private:
   std::vector<TFieldSpan> FFieldSpans;
   // A name asked of FieldByName as it was spelled, with the column it gave
   // (none: nullptr) and the name asked after it (after the last: the
-  // first), as FImpl keeps them; and the name expected to be asked next.
+  // first), as FImpl keeps them; the name expected to be asked next and its
+  // column.
   struct TNameAsked {
-    AnsiString Name;
+    TNameAsked(const AnsiString& AName, TKField* AField);
+    // Hands Take two words of the name of N bytes (up to ShortName) at P
+    // that together hold every one of its bytes, each taken in one load (of
+    // one, four or eight bytes) from where the size says; a name of three
+    // bytes or more lends the NUL that ends it (c_str) to make up the
+    // four or eight.
+    static constexpr std::size_t ShortName = 15;
+    template <class TTake>
+    static auto WithWords(const char* P, std::size_t N, TTake Take) {
+      if (N >= 7) return Take(Load<std::uint64_t>(P), Load<std::uint64_t>(P + N - 7));
+      if (N >= 3) return Take(Load<std::uint32_t>(P), Load<std::uint32_t>(P + N - 3));
+      return Take(Load<std::uint8_t>(P), Load<std::uint8_t>(P + N / 2));
+    }
+    template <class T>
+    static std::uint64_t Load(const char* P) {
+      T V;
+      std::memcpy(&V, P, sizeof V);
+      return V;
+    }
+    // Whether S is the name, byte for byte.  Names of up to ShortName bytes
+    // are compared by their words, without a call.
+    bool SpelledAs(const AnsiString& S) const {
+      const std::size_t N = S.size();
+      if (N != Size) return false;
+      if (N > ShortName) return std::memcmp(S.data(), Name.data(), N) == 0;
+      return WithWords(S.c_str(), N, [this](std::uint64_t First, std::uint64_t Last) {
+        return ((First ^ Head) | (Last ^ Tail)) == 0;
+      });
+    }
+    std::size_t Size;
+    std::uint64_t Head = 0;  // its words (names of up to ShortName bytes)
+    std::uint64_t Tail = 0;
     TKField* Field;
-    const TNameAsked* Next;
+    const TNameAsked* Next = nullptr;
+    AnsiString Name;
   };
   const TNameAsked* FExpectedName = nullptr;
+  TKField* FExpectedField = nullptr;
 };
 
 inline const AnsiString& TKField::AsString() {

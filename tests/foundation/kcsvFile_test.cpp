@@ -1019,3 +1019,35 @@ TEST(KcsvTable, ColumnsByNameInAnyOrderOfAsking) {
   T->SetFieldCount(5);
   EXPECT_EQ(T->FieldByName("col7"), nullptr);
 }
+
+// A name that differs from the one expected next in a single byte, at any
+// place, of a name of any length, is not taken for it: a byte no column
+// name has and a NUL give no column, the same letter in the other case the
+// same column.
+TEST(KcsvTable, ColumnByNameDiffersFromTheNameExpectedInOneByte) {
+  const std::string Letters = "abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t Size = 0; Size <= 20; ++Size) {
+    const std::string Name = Letters.substr(0, Size);
+    std::vector<std::pair<std::string, bool>> Cases{{Name + "a", false}};
+    if (Size > 0) Cases.emplace_back(Name.substr(0, Size - 1), false);
+    for (std::size_t At = 0; At < Size; ++At)
+      for (const char Byte : {'#', '\0', static_cast<char>(Name[At] - 'a' + 'A')}) {
+        std::string Asked = Name;
+        Asked[At] = Byte;
+        Cases.emplace_back(Asked, Byte != '#' && Byte != '\0');
+      }
+    for (const auto& [Asked, Same] : Cases) {
+      TKTable T(nullptr, "t");
+      TKField* Column = T.AddField(Name, "");
+      T.AddField("other", "");
+      // Asked in turns, each is compared with the other as the one expected.
+      for (int Round = 0; Round < 4; ++Round) {
+        const bool NameFirst = Round % 2 == 0;
+        const TKField* First = T.FieldByName(NameFirst ? Name : Asked);
+        const TKField* Second = T.FieldByName(NameFirst ? Asked : Name);
+        EXPECT_EQ(NameFirst ? First : Second, Column) << Size;
+        EXPECT_EQ(NameFirst ? Second : First, Same ? Column : nullptr) << zeltest::Printable(Asked);
+      }
+    }
+  }
+}
