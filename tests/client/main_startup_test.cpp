@@ -297,11 +297,11 @@ bool WaitForEvent(int Fd, std::uint32_t Mask, std::chrono::milliseconds Timeout)
   return false;
 }
 
-// Runs the shell commands Body on an X display of their own (Xvfb at
+// Starts the shell commands Body on an X display of their own (Xvfb at
 // 1280x1024; with WindowManager, openbox on it, started before Body), with
-// the program's environment and Root's "cwd" as the folder; returns what
-// they printed, then the messages of the X server and the window manager.
-std::string RunOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
+// the program's environment and Root's "cwd" as the folder; returns the
+// shell's process id.  The shell ends the display once Body is done.
+pid_t StartOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
   const std::string Script =
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
       "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
@@ -311,19 +311,43 @@ std::string RunOnOwnDisplay(const TempDir& Root, const std::string& Body, bool W
                                   "for i in $(seq 1 400); do [ -e wm.ready ] && break; sleep 0.05; done; "
                                 : "") +
       Body + "; " + (WindowManager ? "kill $O; wait $O 2>/dev/null; " : "") + "kill $X; wait $X 2>/dev/null";
-  const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
-                          {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
-                           "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="},
-                          Root.file("cwd"), Root.file("display.log"));
-  if (Pid <= 0) return "the shell did not start";
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
+  return Spawn("/bin/sh", {"sh", "-c", Script},
+               {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
+                "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="},
+               Root.file("cwd"), Root.file("display.log"));
+}
+
+// What the shell of StartOnOwnDisplay printed, then the messages of the X
+// server and the window manager.
+std::string OwnDisplayLog(const TempDir& Root) {
   std::string Out;
   for (const char* Name : {"display.log", "cwd/xvfb.err", "cwd/openbox.log"}) {
     std::ifstream In(Root.file(Name), std::ios::binary);
     Out.append(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   }
   return Out;
+}
+
+// Runs the shell commands Body on an X display of their own (see
+// StartOnOwnDisplay) to their end; returns OwnDisplayLog.
+std::string RunOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
+  const pid_t Pid = StartOnOwnDisplay(Root, Body, WindowManager);
+  if (Pid <= 0) return "the shell did not start";
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return OwnDisplayLog(Root);
+}
+
+// Shell lines that ask the window of that caption to close as a window
+// manager's close button does (zel_close_window: with or without a window
+// manager), again each second while the program $P runs (the window may
+// still be made anew just after it was first mapped), for up to a minute;
+// they print "close=sent" or "close=none", end a program that still runs
+// ("still running"), and print "exit=" and the program's exit status.
+std::string CloseWindowOf(const std::string& Caption) {
+  return "C=none; for i in $(seq 1 60); do \"" ZEL_CLOSE_WINDOW_PATH "\" '" + Caption +
+         "' && C=sent; for j in $(seq 1 20); do kill -0 $P 2>/dev/null || break 2; sleep 0.05; done; done; "
+         "echo close=$C; kill -0 $P 2>/dev/null && { echo still running; kill $P; }; wait $P; echo exit=$?";
 }
 
 TEST_F(E2eStartup, ProgramStartsOnTheOffscreenPlatformAndRunsItsLoop) {
@@ -375,20 +399,6 @@ TEST_F(E2eStartup, ProgramStartsOnTheOffscreenPlatformAndRunsItsLoop) {
   EXPECT_TRUE(SawPrefix);
   // The program made no service call at start.
   EXPECT_TRUE(Service->Requests().empty());
-}
-
-// The start of a shell script: an X display of its own (Xvfb picks a free
-// number and tells it) in DISPLAY, the server's process id in X.
-constexpr const char* OwnXDisplay =
-    "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
-    "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
-    "export DISPLAY=:$(cat display.txt); ";
-
-// The environment of the program on an X display, its files in the test's
-// folders.
-std::vector<std::string> XcbEnvironment(const zeltest::TempDir& Root) {
-  return {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
-          "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="};
 }
 
 // Shell lines that wait (up to Tries times 50 ms, while the program $P
@@ -459,23 +469,16 @@ TEST_F(E2eStartup, LockedSettingsFilesNeitherDelayTheWindowNorLoseTheSettings) {
   const std::string Caption = std::string("ZEL-Pricat-Viewer: Version: ") + ZEL_VERSION_TEXT;
   // One shell: a display of its own, the program on it; once the window is
   // mapped (or a minute has gone by) shown.txt tells after how many
-  // milliseconds; on close.now the window is asked to close (again each
-  // second, as the window may still be made anew just after it was first
-  // mapped), and the shell reports how the program ended.
-  const std::string Script =
-      std::string(OwnXDisplay) +
-      "S=$(date +%s%N); \"" + Program + "\" & P=$!; "
-      "R=none; " + WaitForWindow(Caption, 1200, "R=$(( ($(date +%s%N) - S) / 1000000 )); ") +
-      "echo $R > shown.tmp; mv shown.tmp shown.txt; "
-      "for i in $(seq 1 2400); do [ -e close.now ] && break; sleep 0.05; done; "
-      "C=none; for i in $(seq 1 60); do "
-      "\"" ZEL_CLOSE_WINDOW_PATH "\" '" + Caption + "' && C=sent; "
-      "for j in $(seq 1 20); do kill -0 $P 2>/dev/null || break 2; sleep 0.05; done; done; echo close=$C; "
-      "kill -0 $P 2>/dev/null && { echo still running; kill $P; }; "
-      "wait $P; echo exit=$?; kill $X; wait $X 2>/dev/null";
-  const pid_t Pid = Spawn("/bin/sh", {"sh", "-c", Script},
-                          XcbEnvironment(Root),
-                          Root.file("cwd"), Root.file("xvfb.log"));
+  // milliseconds; on close.now the window is asked to close, and the shell
+  // reports how the program ended.
+  const pid_t Pid = StartOnOwnDisplay(
+      Root,
+      "S=$(date +%s%N); \"" + Program + "\" & P=$!; R=none; " +
+          WaitForWindow(Caption, 1200, "R=$(( ($(date +%s%N) - S) / 1000000 )); ") +
+          "echo $R > shown.tmp; mv shown.tmp shown.txt; "
+          "for i in $(seq 1 2400); do [ -e close.now ] && break; sleep 0.05; done; " +
+          CloseWindowOf(Caption),
+      false);
   ASSERT_GT(Pid, 0);
   const std::string Shown = Root.file("cwd/shown.txt");
   for (int i = 0; i < 3000 && !std::filesystem::exists(Shown); ++i)
@@ -486,7 +489,7 @@ TEST_F(E2eStartup, LockedSettingsFilesNeitherDelayTheWindowNorLoseTheSettings) {
   WriteFile(Root.file("cwd/close.now"), "");
   int Status = 0;
   ::waitpid(Pid, &Status, 0);
-  const std::string Log = ReadFile(Root.file("xvfb.log")) + ReadFile(Root.file("cwd/xvfb.err"));
+  const std::string Log = OwnDisplayLog(Root);
   ASSERT_FALSE(After.empty()) << Log;
   ASSERT_NE(After, "none\n") << "no window within a minute\n" << Log;
   EXPECT_LT(std::stoi(After), 9000) << "the window came after " << After << " ms\n" << Log;
@@ -510,6 +513,7 @@ TEST_F(E2eStartup, LockedSettingsFilesNeitherDelayTheWindowNorLoseTheSettings) {
 TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
   ZEL_NEED_TOOLS("Xvfb", "openbox", "xwininfo", "xprop", "wmctrl");
   const std::string Program = AppFile("prog/zel_web_pricat");
+  const std::string Caption = std::string("ZEL-Pricat-Viewer: Version: ") + ZEL_VERSION_TEXT;
   std::filesystem::create_directories(AppFile("prog"));
   std::filesystem::copy_file(ZEL_PROGRAM_PATH, Program);
   const std::string Ini = AppFile("prog/zel_web_pricat.ini");
@@ -538,10 +542,8 @@ TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
       "if [ -n \"$2\" ] && [ -n \"$E\" ]; then "
       "I=$(( $2 - $(echo $E | cut -d, -f3) - $(echo $E | cut -d, -f4) )); wmctrl -i -r $ID -e 0,-1,-1,-1,$I; "
       "for i in $(seq 1 400); do xwininfo -id $ID | grep -q \"^  Height: $I\\$\" && break; sleep 0.05; done; "
-      "echo \"sized $(xwininfo -id $ID | awk '/^  Height:/ {print $2}')\"; fi; "
-      "[ -n \"$ID\" ] && wmctrl -i -c $ID; "
-      "for i in $(seq 1 400); do kill -0 $P 2>/dev/null || break; sleep 0.05; done; kill $P 2>/dev/null; "
-      "wait $P; echo \"exit $?\"; echo settings; cat \"" + Ini + "\"; echo end; }; ";
+      "echo \"sized $(xwininfo -id $ID | awk '/^  Height:/ {print $2}')\"; fi; " +
+      CloseWindowOf(Caption) + "; echo settings; cat \"" + Ini + "\"; echo end; }; ";
   const std::string Log = RunOnOwnDisplay(
       Root,
       Run + "run 970; run 970; printf '" + Base + "Top=120\\r\\nLeft=100\\r\\nHeight=700\\r\\n' > \"" + Ini +
@@ -579,9 +581,10 @@ TEST_F(E2eStartup, ProgramWindowIsItsOuterSizeUnderAWindowManager) {
     EXPECT_EQ(MinW + FL + FR, 766) << Log;
     EXPECT_EQ(MinH + FT + FB, 650) << Log;
     // Closed as the close button does: the settings get the outer placement.
-    const std::size_t Exit = Log.find("exit ", At);
+    const std::size_t Exit = Log.find("exit=", At);
     ASSERT_NE(Exit, std::string::npos) << Log;
-    EXPECT_EQ(Log.compare(Exit, 7, "exit 0\n"), 0) << Log;
+    EXPECT_EQ(Log.compare(Exit, 7, "exit=0\n"), 0) << Log;
+    EXPECT_LT(Log.find("close=sent\n", At), Exit) << Log;
     const std::size_t From = Log.find("settings\n", Exit), To = Log.find("end\n", Exit);
     ASSERT_TRUE(From != std::string::npos && To != std::string::npos) << Log;
     const std::string Written = Log.substr(From, To - From);
