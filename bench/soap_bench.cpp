@@ -422,26 +422,34 @@ void BM_ManyAttributeNames_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyAttributeNames_Memory)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// Replies of 250 MiB of empty elements of names all different, inside an
-// element that the result type does not have and so skipped: 0 = by
+// Replies of elements inside an element that the result type does not have
+// and so skipped.  250 MiB of empty elements of names all different: 0 = by
 // their local names; 1 = by their prefixes too, 2000 prefixes bound to one
 // namespace, each with the same 8000 local names, so that the names differ
 // only as written.  Both are refused once MaxElementNames different names
-// have come.
+// have come.  80 MB of elements with a text, of names met again and again,
+// read whole: 2 = two names in turn; 3 = 24 names in turn, more than the
+// reader compares before it looks a name up.
 void BM_ManyElementNames_Memory(benchmark::State& state) {
-  constexpr std::size_t Bytes = 250u << 20;
-  const bool byPrefix = state.range(0) == 1;
+  const int shape = static_cast<int>(state.range(0));
+  const std::size_t bytes = shape < 2 ? 250u << 20 : 80u * 1000 * 1000;
   std::string fields = "<Status>0</Status><Extra";
-  fields.reserve(Bytes + 64 * 1024);
-  char name[48];
-  for (int prefix = 0; byPrefix && prefix < 2000; ++prefix) {
+  fields.reserve(bytes + 64 * 1024);
+  char name[64];
+  for (int prefix = 0; shape == 1 && prefix < 2000; ++prefix) {
     const int n = std::snprintf(name, sizeof name, " xmlns:p%04d=\"u\"", prefix);
     fields.append(name, static_cast<std::size_t>(n));
   }
   fields += ">";
-  for (long element = 0; fields.size() < Bytes; ++element) {
-    const int n = byPrefix ? std::snprintf(name, sizeof name, "<p%04ld:e%04ld/>", element % 2000, element / 2000 % 8000)
-                           : std::snprintf(name, sizeof name, "<e%08ld/>", element);
+  for (long element = 0; fields.size() < bytes; ++element) {
+    int n = 0;
+    if (shape == 0)
+      n = std::snprintf(name, sizeof name, "<e%08ld/>", element);
+    else if (shape == 1)
+      n = std::snprintf(name, sizeof name, "<p%04ld:e%04ld/>", element % 2000, element / 2000 % 8000);
+    else
+      n = std::snprintf(name, sizeof name, "<n%02ld>unbekannt</n%02ld>", element % (shape == 2 ? 2 : 24),
+                        element % (shape == 2 ? 2 : 24));
     fields.append(name, static_cast<std::size_t>(n));
   }
   fields += "</Extra>";
@@ -449,7 +457,7 @@ void BM_ManyElementNames_Memory(benchmark::State& state) {
   const std::vector<std::string> kept{"Status", "Msg", "Buf"};
   ReadWithManyNames(state, TextDataReply(fields, false), &kept);
 }
-BENCHMARK(BM_ManyElementNames_Memory)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyElementNames_Memory)->DenseRange(0, 3)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

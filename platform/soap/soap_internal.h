@@ -292,12 +292,14 @@ private:
   // prefixes declared for one namespace, well within MaxAttributes, would
   // let expat keep as many times the names counted); a prefix bound to
   // another namespace makes a name count again that expat keeps once.
-  // The names of the last few elements are compared first, which spares
-  // the hashing where a document, as every real one, repeats a few dozen
-  // names.
+  // A name is first compared with the last one met of its length and last
+  // two bytes, which spares the hashing where a document, as every real
+  // one, repeats a few dozen names.
   void CountElementName(std::string_view Name) {
-    for (std::string_view recent : FRecentNames)
-      if (recent == Name) return;
+    const auto last = static_cast<unsigned char>(Name.back());
+    const auto before = static_cast<unsigned char>(Name.size() > 1 ? Name[Name.size() - 2] : 0);
+    std::string_view& recent = FRecentNames[(Name.size() + last * 3u + before * 5u) % RecentNames];
+    if (recent == Name) return;
     auto known = FElementNames.find(Name);
     if (known == FElementNames.end()) {
       if (FElementNames.size() >= static_cast<std::size_t>(MaxElementNames))
@@ -305,8 +307,7 @@ private:
       known = FElementNames.emplace(Name).first;
     }
     // The set's strings stay where they are as it grows.
-    FRecentNames[FNextRecent] = *known;
-    FNextRecent = (FNextRecent + 1) % RecentNames;
+    recent = *known;
   }
 
   // Runs a handler; its exception stops expat and is raised again by Parse.
@@ -363,9 +364,8 @@ private:
     std::size_t operator()(std::string_view Name) const noexcept { return std::hash<std::string_view>{}(Name); }
   };
   std::unordered_set<std::string, TNameHash, std::equal_to<>> FElementNames;  // every one met so far
-  static constexpr std::size_t RecentNames = 8;
-  std::string_view FRecentNames[RecentNames];  // of the last elements, in FElementNames
-  std::size_t FNextRecent = 0;                 // the entry of FRecentNames to be replaced next
+  static constexpr std::size_t RecentNames = 32;
+  std::string_view FRecentNames[RecentNames];  // the last name met of each kind, in FElementNames
   std::string FHeld;                           // bytes held back from expat
   std::size_t FUnfinished = 0;                 // bytes of a token expat could not finish yet
   std::int64_t FPassed = 0;                    // bytes given to expat
