@@ -280,13 +280,16 @@ struct TReadFigures {
 };
 
 // Reads Reply as the client does, in the pieces libcurl hands over (16 KiB),
-// with Announced as the reply's Content-Length (-1: none).
-TReadFigures ReadReply(const std::string& Reply, std::int64_t Announced) {
+// with Announced as the reply's Content-Length (-1: none); keeps every
+// field of the result, or only those in Fields and skips the others.
+TReadFigures ReadReply(const std::string& Reply, std::int64_t Announced,
+                       const std::vector<std::string>* Fields = nullptr) {
   TReadFigures f;
   double before = StartPeak();
   auto t0 = std::chrono::steady_clock::now();
   try {
-    platform::soap::TReplyReader reader;
+    platform::soap::TReplyReader reader = Fields ? platform::soap::TReplyReader(*Fields, {}, false)
+                                                 : platform::soap::TReplyReader();
     reader.SetExpectedSize(Announced);
     constexpr std::size_t Piece = 16 * 1024;
     for (std::size_t at = 0; at < Reply.size(); at += Piece)
@@ -380,6 +383,20 @@ void BM_ReplyShapes_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyShapes_Memory)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// Reads Reply, announced as long as it is, and reports its peak and
+// whether it was refused; Fields as for ReadReply.
+void ReadWithManyNames(benchmark::State& state, const std::string& Reply,
+                       const std::vector<std::string>* Fields = nullptr) {
+  TReadFigures f;
+  for (auto _ : state) f = ReadReply(Reply, static_cast<std::int64_t>(Reply.size()), Fields);
+  constexpr double MiB = 1024.0 * 1024.0;
+  state.counters["read_ms"] = f.Us / 1000;
+  state.counters["reply_MiB"] = static_cast<double>(Reply.size()) / MiB;
+  state.counters["peak_MiB"] = f.PeakBytes / MiB;
+  state.counters["x_reply"] = f.PeakBytes / static_cast<double>(Reply.size());
+  state.counters["refused"] = f.Refused ? 1 : 0;
+}
+
 // Replies of attribute names all different, each start tag well under the
 // start tag bound: 0 = 250 MiB of tags with 1000 short names each (20
 // million names), refused once the reply's attributes pass MaxAttributes;
@@ -401,17 +418,46 @@ void BM_ManyAttributeNames_Memory(benchmark::State& state) {
     }
     fields += "/>";
   }
-  const std::string reply = TextDataReply(fields, false);
-  TReadFigures f;
-  for (auto _ : state) f = ReadReply(reply, static_cast<std::int64_t>(reply.size()));
-  constexpr double MiB = 1024.0 * 1024.0;
-  state.counters["read_ms"] = f.Us / 1000;
-  state.counters["reply_MiB"] = static_cast<double>(reply.size()) / MiB;
-  state.counters["peak_MiB"] = f.PeakBytes / MiB;
-  state.counters["x_reply"] = f.PeakBytes / static_cast<double>(reply.size());
-  state.counters["refused"] = f.Refused ? 1 : 0;
+  ReadWithManyNames(state, TextDataReply(fields, false));
 }
 BENCHMARK(BM_ManyAttributeNames_Memory)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Replies of elements inside an element that the result type does not have
+// and so skipped.  250 MiB of empty elements of names all different: 0 = by
+// their local names; 1 = by their prefixes too, 2000 prefixes bound to one
+// namespace, each with the same 8000 local names, so that the names differ
+// only as written.  Both are refused once MaxElementNames different names
+// have come.  80 MB of elements with a text, of names met again and again,
+// read whole: 2 = two names in turn; 3 = 24 names in turn, more than the
+// reader compares before it looks a name up.
+void BM_ManyElementNames_Memory(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const std::size_t bytes = shape < 2 ? 250u << 20 : 80u * 1000 * 1000;
+  std::string fields = "<Status>0</Status><Extra";
+  fields.reserve(bytes + 64 * 1024);
+  char name[64];
+  for (int prefix = 0; shape == 1 && prefix < 2000; ++prefix) {
+    const int n = std::snprintf(name, sizeof name, " xmlns:p%04d=\"u\"", prefix);
+    fields.append(name, static_cast<std::size_t>(n));
+  }
+  fields += ">";
+  for (long element = 0; fields.size() < bytes; ++element) {
+    int n = 0;
+    if (shape == 0)
+      n = std::snprintf(name, sizeof name, "<e%08ld/>", element);
+    else if (shape == 1)
+      n = std::snprintf(name, sizeof name, "<p%04ld:e%04ld/>", element % 2000, element / 2000 % 8000);
+    else
+      n = std::snprintf(name, sizeof name, "<n%02ld>unbekannt</n%02ld>", element % (shape == 2 ? 2 : 24),
+                        element % (shape == 2 ? 2 : 24));
+    fields.append(name, static_cast<std::size_t>(n));
+  }
+  fields += "</Extra>";
+  // Read for a result type without Extra, which is skipped with all in it.
+  const std::vector<std::string> kept{"Status", "Msg", "Buf"};
+  ReadWithManyNames(state, TextDataReply(fields, false), &kept);
+}
+BENCHMARK(BM_ManyElementNames_Memory)->DenseRange(0, 3)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 //
 // Every reader refuses a DTD (and so every entity declaration), elements
 // nested deeper than MaxReplyDepth, start tags longer than MaxStartTagSize
-// and documents with more than MaxAttributes attributes, and raises
+// and documents with more than MaxAttributes attributes or more than
+// MaxElementNames different element names, and raises
 // ESOAPDomConvertError for XML it cannot read; a SOAP fault raises
 // ERemotableException with the fault's text.
 #pragma once
@@ -68,6 +69,12 @@ inline constexpr int MaxStartTagSize = 1024 * 1024;
 // parser keeps every attribute name it has met until the document ends, so
 // a document with more is refused at the start tag that passes the bound.
 inline constexpr int MaxAttributes = 100 * 1000;
+
+// No real reply or service description uses more than a few dozen element
+// names; the parser keeps every element name it has met until the document
+// ends, so a document with more different ones than this is refused at the
+// first element of a name beyond them.
+inline constexpr int MaxElementNames = 10 * 1000;
 
 // Characters of a fault's texts that are kept; a longer text is cut there
 // and ends with an ellipsis.

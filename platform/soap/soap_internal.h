@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/soap/opconvert.h"
 #include "platform/soap/soapconst.h"
@@ -99,8 +100,8 @@ private:
 // mark, ISO-8859-1, US-ASCII, and windows-1252 through the code page table
 // of our own), hands texts over in pieces and has been fuzzed for years.
 
-// Between a namespace and a local name in the names expat reports; no XML
-// character, so no name or namespace can hold it.
+// Between a namespace, a local name and a prefix in the names expat
+// reports; no XML character, so no name or namespace can hold it.
 constexpr char NamespaceSeparator = '\x01';
 
 struct TXmlName {
@@ -108,11 +109,12 @@ struct TXmlName {
   std::string_view Local;
 };
 
-// The namespace and local name of a name as expat reports it.
+// The namespace and local name of a name as expat reports it (namespace,
+// local name and prefix, the parts that are there).
 TXmlName SplitName(const char* Name);
 
 // The value of the attribute Name (namespace and local name as expat joins
-// them) among Attributes, or null.
+// them, without the prefix) among Attributes, or null.
 const char* Attribute(const char** Attributes, std::string_view Name);
 
 // Encodings expat does not know itself: windows-1252, byte for character
@@ -125,7 +127,8 @@ AnsiString XmlErrorText(XML_Error Code);
 // One document through expat, namespace-aware: DTDs (and with them every
 // entity declaration) are refused, elements nest at most MaxReplyDepth
 // deep, a start tag is at most MaxStartTagSize bytes long, and the document
-// carries at most MaxAttributes attributes.  Derived readers
+// carries at most MaxAttributes attributes and MaxElementNames different
+// element names.  Derived readers
 // take the elements and texts; an exception they raise stops expat and
 // comes out of Feed or Finish.
 class TXmlReader {
@@ -139,6 +142,9 @@ public:
     XML_SetStartDoctypeDeclHandler(FParser, &OnDoctype);
     XML_SetEntityDeclHandler(FParser, &OnEntity);
     XML_SetUnknownEncodingHandler(FParser, &UnknownEncoding, nullptr);
+    // Names come with their prefix, so that element names are counted
+    // apart where expat keeps them apart.
+    XML_SetReturnNSTriplet(FParser, XML_TRUE);
     XML_SetParamEntityParsing(FParser, XML_PARAM_ENTITY_PARSING_NEVER);
   }
   virtual ~TXmlReader() { XML_ParserFree(FParser); }
@@ -277,6 +283,33 @@ private:
     if (FAttributes > MaxAttributes) throw ESOAPDomConvertError(Format(msg::TooManyAttributes, {MaxAttributes}));
   }
 
+  // expat keeps the name of every element it has met, as written (prefix
+  // and local name), until the document ends: the document is refused at
+  // the first element of a name beyond MaxElementNames different ones.
+  // Names are counted as reported, with their namespace and prefix: two
+  // names that differ only in their prefix are two names for expat, and
+  // counted apart here (counted without their prefix, a few hundred
+  // prefixes declared for one namespace, well within MaxAttributes, would
+  // let expat keep as many times the names counted); a prefix bound to
+  // another namespace makes a name count again that expat keeps once.
+  // A name is first compared with the last one met of its length and last
+  // two bytes, which spares the hashing where a document, as every real
+  // one, repeats a few dozen names.
+  void CountElementName(std::string_view Name) {
+    const auto last = static_cast<unsigned char>(Name.back());
+    const auto before = static_cast<unsigned char>(Name.size() > 1 ? Name[Name.size() - 2] : 0);
+    std::string_view& recent = FRecentNames[(Name.size() + last * 3u + before * 5u) % RecentNames];
+    if (recent == Name) return;
+    auto known = FElementNames.find(Name);
+    if (known == FElementNames.end()) {
+      if (FElementNames.size() >= static_cast<std::size_t>(MaxElementNames))
+        throw ESOAPDomConvertError(Format(msg::TooManyElementNames, {MaxElementNames}));
+      known = FElementNames.emplace(Name).first;
+    }
+    // The set's strings stay where they are as it grows.
+    recent = *known;
+  }
+
   // Runs a handler; its exception stops expat and is raised again by Parse.
   template <class F>
   static void Guard(void* Self, F&& Handler) {
@@ -297,6 +330,7 @@ private:
       // expat counts an attribute and its value as two, and reports the
       // tag's namespace declarations to OnNamespace instead.
       r.CountAttributes(XML_GetSpecifiedAttributeCount(r.FParser) / 2);
+      r.CountElementName(Name);
       if (++r.FDepth > MaxReplyDepth) throw ESOAPDomConvertError(Format(msg::TooDeep, {MaxReplyDepth}));
       r.StartElement(SplitName(Name), Attributes);
     });
@@ -324,10 +358,17 @@ private:
   XML_Parser FParser;
   std::exception_ptr FError;
   int FDepth = 0;
-  int FAttributes = 0;          // attributes and namespace declarations so far
-  std::string FHeld;            // bytes held back from expat
-  std::size_t FUnfinished = 0;  // bytes of a token expat could not finish yet
-  std::int64_t FPassed = 0;     // bytes given to expat
+  int FAttributes = 0;  // attributes and namespace declarations so far
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Name) const noexcept { return std::hash<std::string_view>{}(Name); }
+  };
+  std::unordered_set<std::string, TNameHash, std::equal_to<>> FElementNames;  // every one met so far
+  static constexpr std::size_t RecentNames = 32;
+  std::string_view FRecentNames[RecentNames];  // the last name met of each kind, in FElementNames
+  std::string FHeld;                           // bytes held back from expat
+  std::size_t FUnfinished = 0;                 // bytes of a token expat could not finish yet
+  std::int64_t FPassed = 0;                    // bytes given to expat
 };
 
 // ------------------------------------------------------------ room for long texts

@@ -120,6 +120,9 @@ inline constexpr const char* StartTagTooLong =
 inline constexpr const char* TooManyAttributes =
     "Die Antwort enth\xE4"
     "lt mehr als %d Attribute; sie wird abgewiesen";
+inline constexpr const char* TooManyElementNames =
+    "Die Antwort enth\xE4"
+    "lt mehr als %d verschiedene Elementnamen; sie wird abgewiesen";
 inline constexpr const char* NoEnvelope = "Die Antwort ist kein SOAP-Envelope";
 inline constexpr const char* NoBody = "Die Antwort hat keinen SOAP-Body";
 inline constexpr const char* NoResponse = "Der SOAP-Body der Antwort ist leer";

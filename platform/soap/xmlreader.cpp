@@ -14,12 +14,18 @@ TXmlName SplitName(const char* Name) {
   std::string_view all(Name);
   std::size_t sep = all.find(NamespaceSeparator);
   if (sep == std::string_view::npos) return {{}, all};
-  return {all.substr(0, sep), all.substr(sep + 1)};
+  std::string_view local = all.substr(sep + 1);
+  return {all.substr(0, sep), local.substr(0, local.find(NamespaceSeparator))};
 }
 
 const char* Attribute(const char** Attributes, std::string_view Name) {
-  for (const char** a = Attributes; *a; a += 2)
-    if (Name == a[0]) return a[1];
+  for (const char** a = Attributes; *a; a += 2) {
+    // Without the prefix, when there is one.
+    std::string_view name(a[0]);
+    std::size_t sep = name.find(NamespaceSeparator);
+    if (sep != std::string_view::npos) name = name.substr(0, name.find(NamespaceSeparator, sep + 1));
+    if (name == Name) return a[1];
+  }
   return nullptr;
 }
 

@@ -594,4 +594,63 @@ TEST(ReplyReader, AttributesAreRefusedWhileTheyCome) {
   EXPECT_LE(fed, MaxAttributes);
 }
 
+// ------------------------------------------------------------ element names
+
+// Count elements of names all different, from First on: by their local
+// names, or all "x" by their prefixes, bound to one namespace by Extra
+// around them.
+std::string ElementsNamed(int Count, bool ByPrefix, int First = 0) {
+  std::string out, declarations;
+  char element[48];
+  for (int i = First; i < First + Count; ++i) {
+    std::snprintf(element, sizeof element, ByPrefix ? "<p%07d:x/>" : "<e%07d/>", i);
+    out += element;
+    if (ByPrefix) {
+      std::snprintf(element, sizeof element, " xmlns:p%07d=\"u\"", i);
+      declarations += element;
+    }
+  }
+  return ByPrefix ? "<Extra" + declarations + ">" + out + "</Extra>" : out;
+}
+
+// A reply uses at most MaxElementNames different element names, its own
+// ones included: a reply with that many is read, one with one more
+// refused, in every encoding, whole or in pieces.  Names that differ only
+// in their prefix are different names; any number of elements of the
+// names already met is read.
+TEST(ReplyReader, ElementNamesOfAReplyAreBound) {
+  // Envelope, Body, R, Res, Msg, Buf, Data; Extra around the prefixes;
+  // Note, Line, Tail for the names again.
+  const int own = 7;
+  const std::string repeated = [] {
+    std::string out;
+    for (int i = 0; i < MaxElementNames; ++i) out += "<Note><Line>1</Line></Note><Tail/>";
+    return out;
+  }();
+  const struct {
+    const char* Name;
+    std::string AtBound, Over;
+  } shapes[] = {
+      {"local names", ElementsNamed(MaxElementNames - own, false), ElementsNamed(MaxElementNames - own + 1, false)},
+      {"prefixes", ElementsNamed(MaxElementNames - own - 1, true), ElementsNamed(MaxElementNames - own, true)},
+      {"names again", repeated + ElementsNamed(MaxElementNames - own - 3, false) + repeated,
+       repeated + ElementsNamed(MaxElementNames - own - 2, false) + repeated},
+  };
+  for (const auto& shape : shapes) {
+    for (const auto& e : Encodings) {
+      const std::string atBound = e.Encode(shape.AtBound + Fields("x"));
+      const std::string over = e.Encode(shape.Over + Fields("x"));
+      for (std::size_t piece : {std::size_t(1), std::size_t(4093), over.size()}) {
+        SCOPED_TRACE(std::string(shape.Name) + ", " + e.Name + ", pieces of " + std::to_string(piece));
+        TReplyResult r;
+        ASSERT_EQ(ErrorOf([&] { r = ParseForFields(atBound, piece); }), "");
+        ASSERT_EQ(r.Fields.size(), 3u);
+        EXPECT_EQ(r.Fields[0].Text, u"x");
+        EXPECT_EQ(ErrorOf([&] { ParseForFields(over, piece); }),
+                  "Die Antwort enth\xE4lt mehr als 10000 verschiedene Elementnamen; sie wird abgewiesen");
+      }
+    }
+  }
+}
+
 }  // namespace

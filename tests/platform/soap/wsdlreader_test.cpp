@@ -132,4 +132,36 @@ TEST(ReadWsdlPort, RefusesMoreAttributesThanItsBound) {
   }
 }
 
+// The element names of a description are bound as in a reply: with its own
+// ones, MaxElementNames different names are read, one more is refused, in
+// the description's own encoding too.
+TEST(ReadWsdlPort, RefusesMoreElementNamesThanItsBound) {
+  const std::string utf8 = std::string(Wsdl).substr(std::string(Wsdl).find("?>") + 2);
+  // definitions, service, port, binding, operation of wsdl; address and
+  // operation of soap and of soap12.
+  const int own = 9;
+  auto withNames = [&](int Count) {
+    std::string elements;
+    char element[32];
+    for (int i = 0; i < Count; ++i) {
+      std::snprintf(element, sizeof element, "<d%06d/>", i);
+      elements += element;
+    }
+    return std::string(utf8).insert(utf8.find("</wsdl:definitions>"), elements);
+  };
+  const struct {
+    const char* Name;
+    std::string AtBound, Over;
+  } cases[] = {
+      {"utf-8", withNames(MaxElementNames - own), withNames(MaxElementNames - own + 1)},
+      {"utf-16", Utf16(withNames(MaxElementNames - own), false), Utf16(withNames(MaxElementNames - own + 1), false)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadWsdlPort(c.AtBound, "zelservice", "zelserviceSoap").Address, "http://h/11") << c.Name;
+    EXPECT_EQ(ErrorOf([&] { ReadWsdlPort(c.Over, "zelservice", "zelserviceSoap"); }),
+              "Die Antwort enth\xE4lt mehr als 10000 verschiedene Elementnamen; sie wird abgewiesen")
+        << c.Name;
+  }
+}
+
 }  // namespace
