@@ -171,6 +171,9 @@ protected:
     UINT state = ODS_COMBOBOXEDIT;
     if (hasFocus() && !PopupOpen()) state |= ODS_SELECTED | ODS_FOCUS;
     if (!isEnabled()) state |= ODS_DISABLED;
+    // The item is drawn within the text field only, so that a long item
+    // leaves the frame and the arrow alone.
+    p.setClipRect(r, Qt::IntersectClip);
     platform::SendDrawItem(FBox, &p, r, FBox->ItemIndex(), state, ODT_COMBOBOX);
   }
 

@@ -131,6 +131,31 @@ TEST_F(ComboTest, ProgramChangesFireNothingUserChoicesClickThenChange) {
   EXPECT_EQ(events, (std::vector<std::string>{"click"}));
 }
 
+// The face of an owner-drawn box is drawn within its text field: an item
+// drawn wider than the rectangle it is given (a long last column) leaves
+// the frame and the arrow as they are.
+TEST_F(ComboTest, TheOwnerDrawnFaceIsClippedToItsTextField) {
+  TRect given{};
+  box->OnDrawItem = [&](TWinControl*, int, TRect Rect, TOwnerDrawState State) {
+    if (!State.Contains(odComboBoxEdit)) return;
+    given = Rect;
+    box->Canvas()->Brush()->SetColor(clRed);
+    box->Canvas()->FillRect(TRect{Rect.Left - 50, Rect.Top - 50, Rect.Left + 1000, Rect.Bottom + 50});
+  };
+  box->SetItemIndex(2);
+  const platform::PixelImage image = platform::RenderControl(box);
+  ASSERT_GT(given.Right, given.Left);
+  EXPECT_EQ(image.At((given.Left + given.Right) / 2, (given.Top + given.Bottom) / 2), clRed);
+  // Beyond the field: the arrow and the frame on every side.
+  for (int x = 0; x < image.Width; ++x)
+    for (int y = 0; y < image.Height; ++y) {
+      const bool inside = x >= given.Left && x < given.Right && y >= given.Top && y < given.Bottom;
+      if (!inside) {
+        ASSERT_NE(image.At(x, y), clRed) << x << "," << y;
+      }
+    }
+}
+
 TEST_F(ComboTest, DropDownStateAndMessages) {
   int drops = 0;
   box->OnDropDown = [&](TObject*) { ++drops; };
