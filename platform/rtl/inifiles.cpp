@@ -109,21 +109,36 @@ std::atomic<bool> gNoRoomReservation{false};
 std::chrono::milliseconds LockWait() { return std::chrono::milliseconds(gLockWaitMs.load()); }
 Clock::time_point LockDeadline() { return Clock::now() + LockWait(); }
 
-// Takes a lock (flock: LOCK_SH or LOCK_EX) on fd, trying again until the
-// deadline.  A file system without such locks lets the caller go on
-// without one, as before locks were taken.
-bool LockBy(int fd, int how, Clock::time_point deadline) {
+// What one try at a lock came to.
+enum class LockTry { Taken, Busy, Failed };
+
+// Tries Attempt until it takes the lock or the deadline passes, with
+// pauses of 1, 2, 4 ... 16 ms between tries.
+template <class TAttempt>
+bool RetryLock(Clock::time_point deadline, TAttempt Attempt) {
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    if (::flock(fd, how | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
-    if (errno != EWOULDBLOCK) return false;
+    const LockTry result = Attempt();
+    if (result != LockTry::Busy) return result == LockTry::Taken;
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return false;
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(16));
   }
+}
+
+// Takes a lock (flock: LOCK_SH or LOCK_EX) on fd, trying again until the
+// deadline.  A file system without such locks lets the caller go on
+// without one, as before locks were taken.
+bool LockBy(int fd, int how, Clock::time_point deadline) {
+  return RetryLock(deadline, [&] {
+    for (;;) {
+      if (::flock(fd, how | LOCK_NB) == 0) return LockTry::Taken;
+      if (errno == EINTR) continue;
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return LockTry::Taken;
+      return errno == EWOULDBLOCK ? LockTry::Busy : LockTry::Failed;
+    }
+  });
 }
 
 // Whether fd is still the file that the name stands for.
@@ -167,16 +182,13 @@ bool LockBytes(int fd, short type, Clock::time_point deadline) {
   struct flock range {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) return true;
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) return false;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(16));
-  }
+  return RetryLock(deadline, [&] {
+    for (;;) {
+      if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return LockTry::Taken;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EACCES ? LockTry::Busy : LockTry::Taken;
+    }
+  });
 }
 
 // Files on which a read found a lock on its bytes held longer than

@@ -277,22 +277,24 @@ std::uint64_t ReceivedOn(curl_socket_t s) {
   return 0;
 }
 
+// One part of a parsed address as text; empty when it has none.
+std::string UrlPart(const TCurlApi& api, CURLU* u, CURLUPart which, unsigned flags = 0) {
+  char* value = nullptr;
+  std::string text;
+  if (api.UrlGet(u, which, &value, flags) == CURLUE_OK && value) text = value;
+  if (value) api.Free(value);
+  return text;
+}
+
 // Scheme, host and port of an address, as libcurl reads it.
 void SplitAddress(const std::string& url, TTransportFailure& into) {
   const TCurlApi& api = LoadedCurl();
   CURLU* u = api.Url();
   if (!u) return;
   if (api.UrlSet(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-    auto part = [&](CURLUPart which, unsigned flags) {
-      char* value = nullptr;
-      std::string text;
-      if (api.UrlGet(u, which, &value, flags) == CURLUE_OK && value) text = value;
-      if (value) api.Free(value);
-      return text;
-    };
-    into.Scheme = LowerCase(part(CURLUPART_SCHEME, 0));
-    into.Host = part(CURLUPART_HOST, 0);
-    std::string port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    into.Scheme = LowerCase(UrlPart(api, u, CURLUPART_SCHEME));
+    into.Host = UrlPart(api, u, CURLUPART_HOST);
+    std::string port = UrlPart(api, u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
     into.Port = port.empty() ? 0 : std::atoi(port.c_str());
   }
   api.UrlCleanup(u);
@@ -308,17 +310,9 @@ void SplitProxy(const std::string& proxy, TTransportFailure& into) {
   CURLU* u = api.Url();
   if (!u) return;
   if (api.UrlSet(u, CURLUPART_URL, proxy.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-    char* value = nullptr;
-    if (api.UrlGet(u, CURLUPART_HOST, &value, 0) == CURLUE_OK && value) into.ProxyHost = value;
-    if (value) api.Free(value);
-    value = nullptr;
-    if (api.UrlGet(u, CURLUPART_PORT, &value, 0) == CURLUE_OK && value) into.ProxyPort = std::atoi(value);
-    if (value) api.Free(value);
-    value = nullptr;
-    std::string scheme;
-    if (api.UrlGet(u, CURLUPART_SCHEME, &value, 0) == CURLUE_OK && value) scheme = LowerCase(value);
-    if (value) api.Free(value);
-    if (into.ProxyPort == 0) into.ProxyPort = scheme == "https" ? 443 : 1080;
+    into.ProxyHost = UrlPart(api, u, CURLUPART_HOST);
+    into.ProxyPort = std::atoi(UrlPart(api, u, CURLUPART_PORT).c_str());
+    if (into.ProxyPort == 0) into.ProxyPort = LowerCase(UrlPart(api, u, CURLUPART_SCHEME)) == "https" ? 443 : 1080;
   }
   api.UrlCleanup(u);
   if (into.ProxyHost.empty()) {
