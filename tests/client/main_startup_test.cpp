@@ -301,8 +301,14 @@ bool WaitForEvent(int Fd, std::uint32_t Mask, std::chrono::milliseconds Timeout)
 // 1280x1024; with WindowManager, openbox on it, started before Body), with
 // the program's environment and Root's "cwd" as the folder; returns the
 // shell's process id.  The shell ends the display once Body is done.
+// One such display at a time, across the test processes that CTest runs
+// side by side: an X server that is going away may still hold the display
+// number (its socket) that a new one has just been given, and a client of
+// the new one then finds no server.  The lock is held by the shell and
+// what it starts until the last of them has ended.
 pid_t StartOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
   const std::string Script =
+      "exec 9> /tmp/zel-own-display.lock; flock 9; "
       "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
       "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
       "export DISPLAY=:$(cat display.txt); " +
