@@ -302,21 +302,30 @@ bool WaitForEvent(int Fd, std::uint32_t Mask, std::chrono::milliseconds Timeout)
 // the program's environment and Root's "cwd" as the folder; returns the
 // shell's process id.  The shell ends the display once Body is done.
 // One such display at a time, across the test processes that CTest runs
-// side by side: an X server that is going away may still hold the display
-// number (its socket) that a new one has just been given, and a client of
-// the new one then finds no server.  The lock is held by the shell and
-// what it starts until the last of them has ended.
+// side by side (the lock is held by the shell and what it starts until the
+// last of them has ended).  Body runs only once the display has answered a
+// client: a server that told its number but does not answer is replaced by
+// a new one (the log says so), and one that ends before Body is done is
+// named in the log.  The server does not reset when its last client goes
+// (-noreset), so the checks and the tools between the program's runs leave
+// it as it was.
 pid_t StartOnOwnDisplay(const TempDir& Root, const std::string& Body, bool WindowManager) {
   const std::string Script =
       "exec 9> /tmp/zel-own-display.lock; flock 9; "
-      "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.err & X=$!; "
-      "for i in $(seq 1 400); do [ -s display.txt ] && break; sleep 0.05; done; "
-      "export DISPLAY=:$(cat display.txt); " +
+      "for t in 1 2 3 4 5; do rm -f display.txt; "
+      "Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2>> xvfb.err & X=$!; "
+      "for i in $(seq 1 400); do [ -s display.txt ] && break; kill -0 $X 2>/dev/null || break; sleep 0.05; done; "
+      "export DISPLAY=:$(cat display.txt); A=; "
+      "for i in $(seq 1 200); do xwininfo -root > /dev/null 2>&1 && { A=1; break; }; "
+      "kill -0 $X 2>/dev/null || break; sleep 0.05; done; "
+      "[ -n \"$A\" ] && break; "
+      "echo \"X server $X on display $DISPLAY did not answer\"; kill $X 2>/dev/null; wait $X 2>/dev/null; done; " +
       // openbox runs its start-up command once it manages windows.
       std::string(WindowManager ? "openbox --sm-disable --startup 'touch wm.ready' > openbox.log 2>&1 & O=$!; "
                                   "for i in $(seq 1 400); do [ -e wm.ready ] && break; sleep 0.05; done; "
                                 : "") +
-      Body + "; " + (WindowManager ? "kill $O; wait $O 2>/dev/null; " : "") + "kill $X; wait $X 2>/dev/null";
+      Body + "; " + (WindowManager ? "kill $O; wait $O 2>/dev/null; " : "") +
+      "kill -0 $X 2>/dev/null || echo \"X server $X on display $DISPLAY ended early\"; kill $X; wait $X 2>/dev/null";
   return Spawn("/bin/sh", {"sh", "-c", Script},
                {"QT_QPA_PLATFORM=xcb", "TMPDIR=" + Root.file("tmp"), "ZEL_DRIVE_C=" + Root.file("drive_c"),
                 "ZEL_RUNTIME_DIR=" + Root.file("run"), "http_proxy="},
