@@ -107,8 +107,8 @@ public:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     QAbstractItemView* v = view();
     if (!v) return QComboBox::eventFilter(Watched, Event);
-    if (Event->type() == QEvent::Hide && Watched == v->window()) ListClosed();
     const QEvent::Type t = Event->type();
+    if (t == QEvent::Hide && Watched == v->window()) ListClosed();
     if (Watched == v && !PopupOpen() &&
         (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride)) {
       QWidget* to = QApplication::focusWidget();

@@ -10,22 +10,27 @@
 
 namespace platform::soap {
 
+namespace {
+
+// A name as expat reports it without the prefix that follows it, when
+// there is one: "namespace" NamespaceSeparator "local".
+std::string_view WithoutPrefix(std::string_view Name) {
+  const std::size_t sep = Name.find(NamespaceSeparator);
+  return sep == std::string_view::npos ? Name : Name.substr(0, Name.find(NamespaceSeparator, sep + 1));
+}
+
+}  // namespace
+
 TXmlName SplitName(const char* Name) {
-  std::string_view all(Name);
-  std::size_t sep = all.find(NamespaceSeparator);
+  const std::string_view all = WithoutPrefix(Name);
+  const std::size_t sep = all.find(NamespaceSeparator);
   if (sep == std::string_view::npos) return {{}, all};
-  std::string_view local = all.substr(sep + 1);
-  return {all.substr(0, sep), local.substr(0, local.find(NamespaceSeparator))};
+  return {all.substr(0, sep), all.substr(sep + 1)};
 }
 
 const char* Attribute(const char** Attributes, std::string_view Name) {
-  for (const char** a = Attributes; *a; a += 2) {
-    // Without the prefix, when there is one.
-    std::string_view name(a[0]);
-    std::size_t sep = name.find(NamespaceSeparator);
-    if (sep != std::string_view::npos) name = name.substr(0, name.find(NamespaceSeparator, sep + 1));
-    if (name == Name) return a[1];
-  }
+  for (const char** a = Attributes; *a; a += 2)
+    if (WithoutPrefix(a[0]) == Name) return a[1];
   return nullptr;
 }
 
